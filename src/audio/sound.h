@@ -1,0 +1,31 @@
+// The sound device, the ten effects and the master volume.
+#pragma once
+
+#include <cstdint>
+
+struct Game;
+struct Mixer;
+
+enum Effect { effect_gun, effect_bomb, effect_jump, effect_hit, effect_get, effect_tgun,
+              effect_ssai, effect_ok, effect_sel, effect_beem, effect_count };
+
+struct SoundRecord {
+    bool device = false;
+    bool primary = false;
+    int32_t volume = 0;       // hundredths of a decibel, 0 down to -10000
+    bool available = false;
+    Mixer* mixer = nullptr;   // effect voices and music, shared with the audio thread
+};
+
+extern const char* const effect_files[effect_count];
+
+void open_sound(Game& game);
+bool load_effect(Game& game, const char* file, int slot);
+void play_effect(Game& game, Effect effect);
+// Plays the effect when sound is available and the sound switch is on, as
+// every caller in the game does.
+void play_effect_if_on(Game& game, Effect effect);
+void set_master_volume(Game& game, int32_t volume);
+void stop_effects(Game& game);
+void release_effects(Game& game);
+void close_sound(Game& game);

@@ -1,0 +1,6 @@
+#pragma once
+
+struct Game;
+
+void update_play_clock(Game& game);
+bool draw_status(Game& game);

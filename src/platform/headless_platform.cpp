@@ -1,0 +1,74 @@
+#include "platform/headless_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// The real screen never shows two frames less than 1/60 s apart.
+constexpr uint64_t frame_period_us = 1000000 / 60;
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(uint32_t start_tick) : tick_(start_tick), start_tick_(start_tick) {
+    audio_.clock_ms = &tick_;
+}
+
+bool HeadlessPlatform::create_window(const char* title) {
+    if (window_fails) return false;
+    window_title = title;
+    window_created = true;
+    return true;
+}
+
+void HeadlessPlatform::advance_us(uint64_t us) {
+    elapsed_us_ += us;
+    tick_ = start_tick_ + static_cast<uint32_t>(elapsed_us_ / 1000);
+}
+
+void HeadlessPlatform::sleep_ms(uint32_t ms) {
+    ++sleeps;
+    slept_ms += ms;
+    advance_us(static_cast<uint64_t>(ms) * 1000);
+}
+
+bool HeadlessPlatform::open_screen(int width, int height) {
+    if (screen_fails) return false;
+    screen_open = true;
+    screen_width = width;
+    screen_height = height;
+    shown_pixels.assign(static_cast<size_t>(width) * height, 0);
+    return true;
+}
+
+void HeadlessPlatform::present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+    if (presented_once_ && elapsed_us_ < last_present_us_ + frame_period_us) {
+        advance_us(last_present_us_ + frame_period_us - elapsed_us_);
+    }
+    presented_once_ = true;
+    last_present_us_ = elapsed_us_;
+    ++presents;
+    for (int y = 0; y < screen_height; ++y) {
+        std::memcpy(shown_pixels.data() + static_cast<size_t>(y) * screen_width,
+                    pixels + static_cast<size_t>(y) * pitch, static_cast<size_t>(screen_width));
+    }
+    std::copy(palette, palette + 256, shown_palette.begin());
+}
+
+void HeadlessPlatform::show_palette(const PaletteEntry* palette) {
+    std::copy(palette, palette + 256, shown_palette.begin());
+}
+
+KeyboardRead HeadlessPlatform::read_keyboard(uint8_t out[256]) {
+    if (keyboard_result == KeyboardRead::ok) std::memcpy(out, keys.data(), 256);
+    return keyboard_result;
+}
+
+bool HeadlessPlatform::read_joystick(JoystickState& state) {
+    if (!joystick_attached) return false;
+    state = joystick;
+    return true;
+}
+
+void HeadlessPlatform::hold_keys(std::initializer_list<int> codes) {
+    keys.fill(0);
+    for (int code : codes) keys[static_cast<uint8_t>(code)] = 0x80;
+}

@@ -1,0 +1,116 @@
+// A platform without a screen, keyboard or sound card, for tests and the
+// headless runner. Its clock stands still until the game sleeps or presents a
+// frame, so every run with the same inputs gives the same result.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio_platform.h"
+#include "platform/platform.h"
+
+// One effect or music event that the game started, as the audio Part told it.
+struct HeadlessAudioEvent {
+    std::string what;  // "effect", "music_start", "music_stop", ...
+    int which = 0;
+    uint32_t tick = 0;
+};
+
+class HeadlessAudio : public AudioPlatform {
+public:
+    int open_output(int rate, AudioFill fill, void* user) override;
+    void lock() override {}
+    void unlock() override {}
+    void close_output() override;
+    std::unique_ptr<MusicSynth> create_synth(int rate) override;
+    void note_event(const char* what, int which) override;
+
+    // Pulls `frames` stereo frames of the mix, as an audio thread would.
+    std::vector<int16_t> render(int frames);
+
+    bool output_fails = false;
+    bool synth_fails = false;
+    int output_rate = 22050;
+    bool output_open = false;
+    int outputs_opened = 0;
+    int synths_created = 0;
+    std::vector<HeadlessAudioEvent> events;
+    const uint32_t* clock_ms = nullptr;  // the platform's tick, for event times
+
+private:
+    AudioFill fill_ = nullptr;
+    void* user_ = nullptr;
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(uint32_t start_tick = 0);
+
+    bool create_window(const char* title) override;
+    bool drain_messages() override { return !quit_posted; }
+    void hide_cursor() override { cursor_hidden = true; }
+
+    uint32_t tick_count() override { return tick_; }
+    void sleep_ms(uint32_t ms) override;
+
+    bool open_screen(int width, int height) override;
+    void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override;
+    void show_palette(const PaletteEntry* palette) override;
+    void close_screen() override { screen_open = false; }
+
+    bool open_keyboard() override { return !keyboard_fails && (keyboard_open = true); }
+    KeyboardRead read_keyboard(uint8_t keys[256]) override;
+    void close_keyboard() override { keyboard_open = false; }
+
+    bool open_joystick() override { return joystick_attached && (joystick_open = true); }
+    bool read_joystick(JoystickState& state) override;
+    void close_joystick() override { joystick_open = false; }
+
+    AudioPlatform& audio() override { return audio_; }
+    HeadlessAudio& headless_audio() { return audio_; }
+
+    // Advances the clock by whole milliseconds, as time passing outside the game.
+    void advance(uint32_t ms) { sleep_ms(ms); }
+    // Holds exactly the given scan codes down from now on.
+    void hold_keys(std::initializer_list<int> codes);
+    void release_all_keys() { keys.fill(0); }
+
+    // Scripted input and failures.
+    std::array<uint8_t, 256> keys{};
+    KeyboardRead keyboard_result = KeyboardRead::ok;
+    bool keyboard_fails = false;
+    bool window_fails = false;
+    bool screen_fails = false;
+    bool joystick_attached = false;
+    JoystickState joystick;
+    bool quit_posted = false;
+
+    // What the game did.
+    std::string window_title;
+    bool window_created = false;
+    bool cursor_hidden = false;
+    bool screen_open = false;
+    bool keyboard_open = false;
+    bool joystick_open = false;
+    uint64_t presents = 0;
+    uint64_t sleeps = 0;
+    uint64_t slept_ms = 0;
+    std::vector<uint8_t> shown_pixels;          // the last presented frame, 640 x 480
+    std::array<PaletteEntry, 256> shown_palette{};  // the colours shown now
+    int screen_width = 0;
+    int screen_height = 0;
+
+private:
+    void advance_us(uint64_t us);
+
+    uint32_t tick_;
+    uint32_t start_tick_;
+    uint64_t elapsed_us_ = 0;
+    uint64_t last_present_us_ = 0;
+    bool presented_once_ = false;
+    HeadlessAudio audio_;
+};

@@ -1,0 +1,68 @@
+// The game's view of the machine: window, clock, screen, keyboard, joystick
+// and audio. Two implementations exist: the SDL one for play and a headless
+// one for tests and the headless runner. Nothing outside src/platform/
+// includes SDL or FluidSynth.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct PaletteEntry {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t flags = 0;
+};
+
+// Joystick state as the game reads it: axes scaled to -100..100, buttons
+// with the high bit set while held.
+struct JoystickState {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t buttons[32] = {};
+};
+
+enum class KeyboardRead { ok, lost, failed };
+
+class AudioPlatform;  // audio output and music synth, see audio_platform.h
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Window and message queue. drain_messages returns false when the quit
+    // message arrived (the window lost the foreground or was closed): the
+    // process then ends at once, without the shutdown sequence.
+    virtual bool create_window(const char* title) = 0;
+    virtual bool drain_messages() = 0;
+    virtual void hide_cursor() = 0;
+
+    // Wrapping millisecond tick count and sleep.
+    virtual uint32_t tick_count() = 0;
+    virtual void sleep_ms(uint32_t ms) = 0;
+
+    // The 640 x 480 8-bit screen. present shows the given frame through the
+    // palette; it never returns sooner than 1/60 s after the previous present,
+    // whatever the monitor's refresh rate. show_palette changes only the
+    // colours of the frame shown last.
+    virtual bool open_screen(int width, int height) = 0;
+    virtual void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) = 0;
+    virtual void show_palette(const PaletteEntry* palette) = 0;
+    virtual void close_screen() = 0;
+
+    // Keyboard state in DirectInput scan-code numbering: keys[code] has its
+    // high bit set while the key is down.
+    virtual bool open_keyboard() = 0;
+    virtual KeyboardRead read_keyboard(uint8_t keys[256]) = 0;
+    virtual void close_keyboard() = 0;
+
+    // One joystick; open_joystick succeeds when one is attached. read_joystick
+    // returns false when there is no data this frame.
+    virtual bool open_joystick() = 0;
+    virtual bool read_joystick(JoystickState& state) = 0;
+    virtual void close_joystick() = 0;
+
+    virtual AudioPlatform& audio() = 0;
+};
+
+std::unique_ptr<Platform> make_sdl_platform();

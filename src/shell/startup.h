@@ -1,0 +1,11 @@
+// The start-up and shutdown sequences and the main loop.
+#pragma once
+
+struct Game;
+
+// Creates nothing but the game's subsystems: the window must exist.
+bool start_up(Game& game);
+// Releases what exists, then writes the settings file.
+void shut_down(Game& game);
+// Process entry after the platform exists; returns the exit code (always 0).
+int run_game(Game& game);

@@ -1,0 +1,5 @@
+#pragma once
+
+struct Game;
+
+void update_shots(Game& game);
