@@ -33,3 +33,5 @@ public:
     // Told of every effect and music start or stop, for tests and the runner.
     virtual void note_event(const char* what, int which) = 0;
 };
+
+std::unique_ptr<AudioPlatform> make_sdl_audio();

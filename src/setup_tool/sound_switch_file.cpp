@@ -1,0 +1,1 @@
+// PLACEHOLDER: replaced by the Part that owns this file.

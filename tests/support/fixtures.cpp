@@ -1,0 +1,96 @@
+#include "support/fixtures.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempGameDir::TempGameDir() {
+    previous_ = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "wendrix2-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    for (const char* sub : {"gxp", "dat", "gxw", "gxm"}) fs::create_directory(fs::path(path_) / sub);
+    fs::current_path(path_);
+}
+
+TempGameDir::~TempGameDir() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+std::vector<uint8_t> pack_pixels(const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> packed;
+    size_t i = 0;
+    while (i < pixels.size()) {
+        size_t run = 1;
+        while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 255) ++run;
+        if (run >= 4 || pixels[i] == 255) {
+            packed.insert(packed.end(), {255, static_cast<uint8_t>(run), pixels[i]});
+        } else {
+            packed.insert(packed.end(), run, pixels[i]);
+        }
+        i += run;
+    }
+    return packed;
+}
+
+std::vector<uint8_t> make_picture_file(int width, int height, const std::vector<uint8_t>& pixels,
+                                       const std::vector<uint8_t>& palette) {
+    std::vector<uint8_t> packed = pack_pixels(pixels);
+    std::vector<uint8_t> file = {'g', 'x', 'f', 'p'};
+    auto put16 = [&](int v) { file.push_back(v & 0xFF); file.push_back((v >> 8) & 0xFF); };
+    auto put32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) file.push_back((v >> (8 * k)) & 0xFF); };
+    put16(width);
+    put16(height);
+    put32(static_cast<uint32_t>(packed.size()));
+    put32(0);
+    if (palette.size() == 768) {
+        file.insert(file.end(), palette.begin(), palette.end());
+    } else {
+        for (int i = 0; i < 256; ++i) file.insert(file.end(), 3, static_cast<uint8_t>(i));
+    }
+    file.insert(file.end(), packed.begin(), packed.end());
+    return file;
+}
+
+std::vector<uint8_t> make_plain_picture(int width, int height, uint8_t value) {
+    return make_picture_file(width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, value));
+}
+
+void write_test_sprite_sheets() {
+    auto sheet = [](const char* path, int w, int h, int values) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(1 + (i / 7) % (values - 1));
+        write_file(path, make_picture_file(w, h, pixels));
+    };
+    sheet("gxp/plr.gxp", 57, 440, 48);
+    sheet("gxp/enm.gxp", 132, 100, 48);
+    sheet("gxp/bmb.gxp", 32, 320, 32);
+    sheet("gxp/pat.gxp", 222, 71, 16);
+}
+
+TestGame::TestGame(uint32_t start_tick) : platform(start_tick), game(std::make_unique<Game>()) {
+    game->platform = &platform;
+}
