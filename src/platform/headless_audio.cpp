@@ -1,4 +1,4 @@
-#include "platform/headless_platform.h"
+#include "platform/headless_audio.h"
 
 int HeadlessAudio::open_output(int rate, AudioFill fill, void* user) {
     if (output_fails) return 0;

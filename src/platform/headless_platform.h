@@ -10,41 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_platform.h"
+#include "platform/headless_audio.h"
 #include "platform/platform.h"
-
-// One effect or music event that the game started, as the audio Part told it.
-struct HeadlessAudioEvent {
-    std::string what;  // "effect", "music_start", "music_stop", ...
-    int which = 0;
-    uint32_t tick = 0;
-};
-
-class HeadlessAudio : public AudioPlatform {
-public:
-    int open_output(int rate, AudioFill fill, void* user) override;
-    void lock() override {}
-    void unlock() override {}
-    void close_output() override;
-    std::unique_ptr<MusicSynth> create_synth(int rate) override;
-    void note_event(const char* what, int which) override;
-
-    // Pulls `frames` stereo frames of the mix, as an audio thread would.
-    std::vector<int16_t> render(int frames);
-
-    bool output_fails = false;
-    bool synth_fails = false;
-    int output_rate = 22050;
-    bool output_open = false;
-    int outputs_opened = 0;
-    int synths_created = 0;
-    std::vector<HeadlessAudioEvent> events;
-    const uint32_t* clock_ms = nullptr;  // the platform's tick, for event times
-
-private:
-    AudioFill fill_ = nullptr;
-    void* user_ = nullptr;
-};
 
 class HeadlessPlatform : public Platform {
 public:
