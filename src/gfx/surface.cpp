@@ -1,13 +1,77 @@
-// PLACEHOLDER: replaced by the Part that owns this file.
 #include "gfx/surface.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool is_inside(const Surface& surface, const Rect& rect) {
+    return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+           rect.right <= surface.width && rect.bottom <= surface.height;
+}
+
+}  // namespace
 
 std::unique_ptr<Surface> make_surface(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto s = std::make_unique<Surface>();
-    s->width = width; s->height = height; s->pitch = width;
-    s->pixels.assign(static_cast<size_t>(width) * height, 0);
-    return s;
+    try {
+        auto surface = std::make_unique<Surface>();
+        surface->width = width;
+        surface->height = height;
+        // Rows are padded to four bytes, as display memory often is, so that
+        // code relying on pitch == width fails in tests.
+        surface->pitch = (width + 3) & ~3;
+        surface->pixels.assign(static_cast<size_t>(surface->pitch) * static_cast<size_t>(height), 0);
+        return surface;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
-bool blt_fast(Surface&, int32_t, int32_t, const Surface&, const Rect&, bool) { return false; }
-bool blt_fill(Surface&, uint8_t, const Rect*) { return false; }
-bool blt_stretch_keyed(Surface&, const Rect&, const Surface&, const Rect&) { return false; }
+
+bool blt_fast(Surface& dst, int32_t x, int32_t y, const Surface& src, const Rect& src_rect,
+              bool use_src_key) {
+    if (!is_inside(src, src_rect)) return false;
+    const int64_t width = static_cast<int64_t>(src_rect.right) - src_rect.left;
+    const int64_t height = static_cast<int64_t>(src_rect.bottom) - src_rect.top;
+    if (x < 0 || y < 0 || x + width > dst.width || y + height > dst.height) return false;
+    const bool keyed = use_src_key && src.has_color_key;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* from = src.row(src_rect.top + row) + src_rect.left;
+        uint8_t* to = dst.row(y + row) + x;
+        if (!keyed) {
+            std::memmove(to, from, static_cast<size_t>(width));
+            continue;
+        }
+        for (int32_t column = 0; column < width; ++column) {
+            if (from[column] != 0) to[column] = from[column];
+        }
+    }
+    return true;
+}
+
+bool blt_fill(Surface& dst, uint8_t index, const Rect* rect) {
+    const Rect whole{0, 0, dst.width, dst.height};
+    const Rect& area = rect != nullptr ? *rect : whole;
+    if (!is_inside(dst, area)) return false;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        std::memset(dst.row(y) + area.left, index, static_cast<size_t>(area.right - area.left));
+    }
+    return true;
+}
+
+bool blt_stretch_keyed(Surface& dst, const Rect& dst_rect, const Surface& src, const Rect& src_rect) {
+    if (!is_inside(dst, dst_rect) || !is_inside(src, src_rect)) return false;
+    const int64_t dst_width = dst_rect.right - dst_rect.left;
+    const int64_t dst_height = dst_rect.bottom - dst_rect.top;
+    const int64_t src_width = src_rect.right - src_rect.left;
+    const int64_t src_height = src_rect.bottom - src_rect.top;
+    for (int64_t dy = 0; dy < dst_height; ++dy) {
+        const uint8_t* from = src.row(static_cast<int32_t>(src_rect.top + dy * src_height / dst_height));
+        uint8_t* to = dst.row(static_cast<int32_t>(dst_rect.top + dy)) + dst_rect.left;
+        for (int64_t dx = 0; dx < dst_width; ++dx) {
+            const uint8_t value = from[src_rect.left + dx * src_width / dst_width];
+            if (value != 0 || !src.has_color_key) to[dx] = value;
+        }
+    }
+    return true;
+}
