@@ -13,9 +13,22 @@ struct InputRecord {
     bool keyboard_ready = false;
     bool joystick_ready = false;
     uint8_t keys[256] = {};  // the keyboard state of the last read with data
+    uint32_t polls_without_joystick = 0;  // counts up to the next attempt to open one
 };
 
 enum Action { action_fire = 0, action_jump = 1, action_left = 6, action_right = 7, action_count = 8 };
+
+// Keyboard scan codes the poll itself looks at.
+constexpr uint8_t key_escape = 0x01;
+constexpr uint8_t key_volume_up = 0x3D;    // F3
+constexpr uint8_t key_volume_down = 0x3E;  // F4
+
+// The hidden stage skip: chord A, then chord B, then the first key of chord A.
+constexpr uint8_t skip_chord_a[3] = {0x25, 0x2C, 0x16};
+constexpr uint8_t skip_chord_b[3] = {0x23, 0x10, 0x18};
+
+// A joystick plugged in after start-up is looked for once in this many polls.
+constexpr uint32_t joystick_retry_polls = 60;
 
 void open_input(Game& game);
 // False ends the game: the escape key, or a keyboard read that fails.

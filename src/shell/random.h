@@ -7,3 +7,6 @@ struct Game;
 void seed_random(Game& game, uint32_t seed);
 // 0 to 32767.
 int32_t draw_random(Game& game);
+// Seeds with 1, then discards as many draws as the tick count, read as a
+// signed number, leaves over by 100 (none when that is 0 or negative).
+void seed_random_from_clock(Game& game);

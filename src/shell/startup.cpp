@@ -1,6 +1,127 @@
-// PLACEHOLDER: replaced by the Part that owns this file.
 #include "shell/startup.h"
 
-bool start_up(Game&) { return false; }
-void shut_down(Game&) {}
-int run_game(Game&) { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "gfx/display.h"
+#include "gfx/picture.h"
+#include "input/input.h"
+#include "scenes/scenes.h"
+#include "shell/game.h"
+#include "shell/paths.h"
+#include "shell/random.h"
+#include "shell/settings.h"
+
+namespace {
+
+// The game shows no message of its own; one line on standard error tells a
+// player at a terminal why it did not start.
+bool cannot(const std::string& what) {
+    std::fprintf(stderr, "wendrix2: cannot %s\n", what.c_str());
+    return false;
+}
+
+struct SpriteSheet {
+    const char* path;
+    uint8_t band_offset;
+    std::unique_ptr<Surface> Game::*surface;
+};
+
+constexpr SpriteSheet sprite_sheets[] = {
+    {"gxp\\plr.gxp", 100, &Game::plr_sheet},
+    {"gxp\\enm.gxp", 148, &Game::enm_sheet},
+    {"gxp\\bmb.gxp", 196, &Game::bmb_sheet},
+    {"gxp\\pat.gxp", 228, &Game::pat_sheet},
+};
+
+void load_effects(Game& game) {
+    for (int slot = 0; slot < effect_count; ++slot) {
+        if (!load_effect(game, effect_files[slot], slot)) {
+            game.sound.available = false;
+            return;
+        }
+    }
+}
+
+void free_buffer(auto& buffer) {
+    buffer.clear();
+    buffer.shrink_to_fit();
+}
+
+}  // namespace
+
+bool start_up(Game& game) {
+    Platform& platform = *game.platform;
+    read_settings(game);
+
+    open_display(game, 640, 480, 8);
+    if (!game.display.ready) return cannot("open the display");
+    platform.hide_cursor();
+
+    if (game.sound_switch) open_sound(game);
+    if (game.sound.available) open_music(game);
+
+    open_input(game);
+    if (!game.input.keyboard_ready) return cannot("open the keyboard");
+
+    for (const SpriteSheet& sheet : sprite_sheets) {
+        game.*sheet.surface = load_picture(game, sheet.path, sheet.band_offset);
+        if (!(game.*sheet.surface)) return cannot("load " + host_path(sheet.path));
+    }
+
+    game.map_surface = create_surface(game, 640, 577);
+    if (!game.map_surface) return cannot("create the 640 x 577 map surface");
+    game.stage_picture = create_surface(game, 640, 480);
+    if (!game.stage_picture) return cannot("create the 640 x 480 stage picture surface");
+
+    for (const SpriteSheet& sheet : sprite_sheets) set_sprite_key(*(game.*sheet.surface));
+
+    if (game.sound.available) load_effects(game);
+
+    seed_random_from_clock(game);
+    game.frame_mark = platform.tick_count();
+    return true;
+}
+
+void shut_down(Game& game) {
+    close_music(game);
+    if (game.sound.available) stop_effects(game);
+    release_effects(game);
+    close_sound(game);
+
+    game.map_surface.reset();
+    game.plr_sheet.reset();
+    game.enm_sheet.reset();
+    game.bmb_sheet.reset();
+    game.pat_sheet.reset();
+    game.stage_picture.reset();
+    close_display(game);
+    close_input(game);
+
+    free_buffer(game.stage.objects);
+    free_buffer(game.stage.tiles);
+    write_settings(game);
+}
+
+int run_game(Game& game) {
+    Platform& platform = *game.platform;
+    if (!platform.create_window("Wendrix2")) {
+        cannot("create the window");
+        return 0;
+    }
+    if (!start_up(game)) {
+        shut_down(game);
+        return 0;
+    }
+    for (;;) {
+        // The quit message (the window lost the foreground) ends the game
+        // at once: no shutdown, and the settings file is not written.
+        if (!platform.drain_messages()) return 0;
+        if (!run_scene(game)) {
+            shut_down(game);
+            return 0;
+        }
+    }
+}
