@@ -42,6 +42,8 @@ struct Game {
     uint8_t scene = scene_opening;
     int32_t scene_step = 0;
     int32_t scene_counter = 0;
+    int32_t continue_choice = 0;  // the continue picture's cursor: 0 continue, 1 give up
+    int32_t slide_offset = 0;     // pixels of the ending's sliding piece on the screen
 
     // Graphics
     DisplayRecord display;
