@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "gfx/display.h"
+#include "gfx/surface.h"
+#include "support/fixtures.h"
+
+namespace {
+
+std::unique_ptr<Surface> filled(int w, int h, uint8_t value) {
+    auto s = make_surface(w, h);
+    blt_fill(*s, value, nullptr);
+    return s;
+}
+
+// Counts the pixels of `s` that hold `value`.
+int count(const Surface& s, uint8_t value) {
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) n += s.row(y)[x] == value;
+    return n;
+}
+
+}  // namespace
+
+TEST(Surface, RejectsSizesThatAreNotPositive) {
+    EXPECT_EQ(make_surface(0, 10), nullptr);
+    EXPECT_EQ(make_surface(10, -1), nullptr);
+    auto s = make_surface(5, 3);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GE(s->pitch, 5);
+}
+
+struct CopyCase {
+    const char* name;
+    int32_t x, y;
+    Rect src;
+    bool drawn;
+};
+
+class CopyContract : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyContract, DrawsWhollyOrNothing) {
+    const CopyCase& c = GetParam();
+    auto back = filled(640, 480, 1);
+    auto sheet = filled(100, 100, 7);
+    EXPECT_EQ(blt_fast(*back, c.x, c.y, *sheet, c.src, false), c.drawn);
+    const int area = (c.src.right - c.src.left) * (c.src.bottom - c.src.top);
+    EXPECT_EQ(count(*back, 7), c.drawn ? area : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blits, CopyContract, testing::Values(
+    CopyCase{"inside", 10, 10, {0, 0, 28, 28}, true},
+    CopyCase{"touching_right_edge", 612, 0, {0, 0, 28, 28}, true},
+    CopyCase{"past_right_edge", 620, 0, {0, 0, 28, 28}, false},
+    CopyCase{"past_bottom_edge", 0, 460, {0, 0, 28, 28}, false},
+    CopyCase{"negative_position", -1, 0, {0, 0, 28, 28}, false},
+    CopyCase{"source_outside", 0, 0, {80, 80, 108, 108}, false},
+    CopyCase{"source_negative", 0, 0, {-1, 0, 10, 10}, false},
+    CopyCase{"empty_source", 0, 0, {5, 5, 5, 9}, false}),
+    [](const testing::TestParamInfo<CopyCase>& param_info) { return param_info.param.name; });
+
+TEST(Surface, KeyedCopySkipsIndexZeroOnlyWithTheKeySet) {
+    auto back = filled(4, 1, 9);
+    auto sprite = make_surface(4, 1);
+    const uint8_t pixels[4] = {0, 3, 0, 4};
+    std::copy(pixels, pixels + 4, sprite->row(0));
+
+    blt_fast(*back, 0, 0, *sprite, {0, 0, 4, 1}, true);
+    EXPECT_EQ(std::vector<uint8_t>(back->row(0), back->row(0) + 4), (std::vector<uint8_t>{0, 3, 0, 4}));
+
+    blt_fill(*back, 9, nullptr);
+    set_sprite_key(*sprite);
+    blt_fast(*back, 0, 0, *sprite, {0, 0, 4, 1}, true);
+    EXPECT_EQ(std::vector<uint8_t>(back->row(0), back->row(0) + 4), (std::vector<uint8_t>{9, 3, 9, 4}));
+
+    blt_fast(*back, 0, 0, *sprite, {0, 0, 4, 1}, false);
+    EXPECT_EQ(back->row(0)[0], 0);
+}
+
+TEST(Surface, FillOfARectangleAndTheWholeSurface) {
+    auto s = filled(20, 10, 0);
+    fill_surface(*s, 5, 2, 3, 6, 4);
+    EXPECT_EQ(count(*s, 5), 4);
+    EXPECT_EQ(s->row(3)[2], 5);
+    EXPECT_EQ(s->row(3)[6], 0);
+    // A right edge of 0 means the whole surface.
+    fill_surface(*s, 6, 10, 10, 0, 300);
+    EXPECT_EQ(count(*s, 6), 200);
+    // A rectangle reaching outside fills nothing.
+    const Rect outside{0, 0, 21, 10};
+    EXPECT_FALSE(blt_fill(*s, 7, &outside));
+    EXPECT_EQ(count(*s, 7), 0);
+}
+
+TEST(Surface, StretchScalesAndHonoursTheKey) {
+    auto sheet = make_surface(2, 2);
+    sheet->row(0)[0] = 1; sheet->row(0)[1] = 2;
+    sheet->row(1)[0] = 0; sheet->row(1)[1] = 4;
+    set_sprite_key(*sheet);
+    auto back = filled(4, 4, 9);
+    ASSERT_TRUE(blt_stretch_keyed(*back, {0, 0, 4, 4}, *sheet, {0, 0, 2, 2}));
+    const uint8_t expected[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {9, 9, 4, 4}, {9, 9, 4, 4}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(back->row(y)[x], expected[y][x]) << x << "," << y;
+    EXPECT_FALSE(blt_stretch_keyed(*back, {0, 0, 5, 4}, *sheet, {0, 0, 2, 2}));
+}
+
+TEST(Display, FlipExchangesFrontAndBackAndShowsTheFront) {
+    TestGame t;
+    Game& game = *t;
+    open_display(game, 640, 480, 8);
+    ASSERT_TRUE(game.display.ready);
+    fill_surface(*game.display.back, 1);
+    flip(game);
+    fill_surface(*game.display.back, 2);
+    flip(game);
+    // The back buffer now holds the frame shown before.
+    EXPECT_EQ(game.display.back->row(0)[0], 1);
+    EXPECT_EQ(t.platform.shown_pixels[0], 2);
+    EXPECT_EQ(t.platform.presents, 2u);
+    close_display(game);
+    EXPECT_FALSE(t.platform.screen_open);
+    EXPECT_EQ(game.display.primary, nullptr);
+}
+
+TEST(Display, FailsWithoutAScreen) {
+    TestGame t;
+    t.platform.screen_fails = true;
+    open_display(*t, 640, 480, 8);
+    EXPECT_FALSE(t->display.ready);
+    close_display(*t);
+}
