@@ -1,0 +1,24 @@
+// Checking Standard MIDI Files: the header, every track, and every event in
+// each track, running status included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "file_bytes.h"
+
+struct MidiSummary {
+    int format = 0;
+    int tracks = 0;
+    int ticks_per_quarter = 0;     // 0 for a time-code division
+    uint64_t length_ticks = 0;     // end of the longest track
+    int meter_numerator = 4;       // the first time signature, 4/4 if none
+    int meter_denominator = 4;
+};
+
+// True for a well-formed format 0 or 1 file; otherwise false with a reason.
+bool check_midi(const Bytes& file, MidiSummary& summary, std::string& error);
+
+// True when the piece's end falls on a bar line of its first time signature,
+// so that it loops without a stumble.
+bool ends_on_bar_line(const MidiSummary& summary);

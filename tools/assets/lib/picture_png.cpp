@@ -1,0 +1,112 @@
+#include "picture_png.h"
+
+#include <lodepng.h>
+
+#include <algorithm>
+
+#include "gfx/picture.h"
+#include "picture_encode.h"
+
+namespace {
+
+constexpr unsigned largest_side = 32767;
+
+// Spreads rows of 1, 2 or 4-bit indices into one byte per pixel.
+std::vector<uint8_t> unpack_indices(const std::vector<unsigned char>& raw, unsigned width, unsigned height,
+                                    unsigned bit_depth) {
+    if (bit_depth == 8) return raw;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    const size_t row_bytes = (static_cast<size_t>(width) * bit_depth + 7) / 8;
+    const unsigned per_byte = 8 / bit_depth;
+    const unsigned mask = (1u << bit_depth) - 1;
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const uint8_t byte = raw[y * row_bytes + x / per_byte];
+            const unsigned shift = 8 - bit_depth * (x % per_byte + 1);
+            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((byte >> shift) & mask);
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+bool picture_from_png(const Bytes& png, PictureBand band, Bytes& picture, std::string& error) {
+    unsigned width = 0;
+    unsigned height = 0;
+    lodepng::State state;
+    if (const unsigned code = lodepng_inspect(&width, &height, &state, png.data(), png.size())) {
+        error = std::string("not a readable PNG: ") + lodepng_error_text(code);
+        return false;
+    }
+    if (state.info_png.color.colortype != LCT_PALETTE) {
+        error = "not an indexed (palette) PNG";
+        return false;
+    }
+    if (width == 0 || height == 0 || width > largest_side || height > largest_side ||
+        static_cast<size_t>(width) * height > largest_picture_pixels) {
+        error = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " is too large";
+        return false;
+    }
+    state.decoder.color_convert = 0;
+    std::vector<unsigned char> raw;
+    if (const unsigned code = lodepng::decode(raw, width, height, state, png)) {
+        error = std::string("cannot decode the PNG: ") + lodepng_error_text(code);
+        return false;
+    }
+    const LodePNGColorMode& color = state.info_png.color;
+    const std::vector<uint8_t> pixels = unpack_indices(raw, width, height, color.bitdepth);
+
+    const int max_value = band_max_value(band);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] > max_value) {
+            error = "pixel value " + std::to_string(pixels[i]) + " at (" + std::to_string(i % width) + ", " +
+                    std::to_string(i / width) + ") is outside the " + band_name(band) + " band (0-" +
+                    std::to_string(max_value) + ")";
+            return false;
+        }
+    }
+    uint8_t palette[768] = {};
+    for (size_t entry = 0; entry < std::min<size_t>(color.palettesize, 256); ++entry) {
+        palette[3 * entry] = color.palette[4 * entry];
+        palette[3 * entry + 1] = color.palette[4 * entry + 1];
+        palette[3 * entry + 2] = color.palette[4 * entry + 2];
+    }
+    picture = encode_picture(static_cast<int>(width), static_cast<int>(height), pixels.data(), palette);
+    return true;
+}
+
+bool picture_to_png(const Bytes& picture, Bytes& png, std::string& error) {
+    if (picture.size() >= 8) {
+        const int width = static_cast<int16_t>(get_u16(picture.data() + 4));
+        const int height = static_cast<int16_t>(get_u16(picture.data() + 6));
+        if (width > 0 && height > 0 && static_cast<size_t>(width) * static_cast<size_t>(height) > largest_picture_pixels) {
+            error = "picture too large";
+            return false;
+        }
+    }
+    PictureImage image;
+    if (!decode_picture(picture.data(), picture.size(), image)) {
+        error = "not a picture file (wrong magic, size, or shorter than its header says)";
+        return false;
+    }
+    lodepng::State state;
+    state.encoder.auto_convert = 0;
+    for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
+        mode->colortype = LCT_PALETTE;
+        mode->bitdepth = 8;
+        for (int entry = 0; entry < 256; ++entry) {
+            lodepng_palette_add(mode, image.palette[3 * entry], image.palette[3 * entry + 1],
+                                image.palette[3 * entry + 2], 255);
+        }
+    }
+    std::vector<unsigned char> out;
+    const unsigned code = lodepng::encode(out, image.pixels, static_cast<unsigned>(image.header.width),
+                                          static_cast<unsigned>(image.header.height), state);
+    if (code != 0) {
+        error = std::string("cannot encode the PNG: ") + lodepng_error_text(code);
+        return false;
+    }
+    png.assign(out.begin(), out.end());
+    return true;
+}
