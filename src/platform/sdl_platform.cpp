@@ -1,3 +1,102 @@
-// PLACEHOLDER: replaced by the Part that owns this file.
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/audio_platform.h"
 #include "platform/platform.h"
-std::unique_ptr<Platform> make_sdl_platform() { return nullptr; }
+#include "platform/sdl_joystick.h"
+#include "platform/sdl_keymap.h"
+#include "platform/sdl_presenter.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform() : audio_(make_sdl_audio()) {}
+
+    ~SdlPlatform() override {
+        audio_.reset();
+        close_presenter(presenter_);
+        stop_joystick_subsystems(joystick_);
+        close_window(window_);
+        SDL_Quit();
+    }
+
+    bool create_window(const char* title) override { return open_window(window_, title, 640, 480); }
+
+    bool drain_messages() override {
+        SDL_Event event;
+        while (!window_.quit && SDL_PollEvent(&event)) {
+            handle_window_event(window_, event);
+            handle_joystick_event(joystick_, event);
+        }
+        // The game now unwinds without its shutdown: stop the audio thread
+        // first, so that it never mixes from records being freed.
+        if (window_.quit) audio().close_output();
+        return !window_.quit;
+    }
+
+    void hide_cursor() override { SDL_ShowCursor(SDL_DISABLE); }
+
+    uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64()); }
+    void sleep_ms(uint32_t ms) override { SDL_Delay(ms); }
+
+    bool open_screen(int width, int height) override {
+        if (window_.window == nullptr) return false;
+        return presenter_.texture != nullptr || open_presenter(presenter_, window_.window, width, height);
+    }
+    void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        present_frame(presenter_, pixels, pitch, palette);
+    }
+    void show_palette(const PaletteEntry* palette) override { recolour_frame(presenter_, palette); }
+    void close_screen() override { close_presenter(presenter_); }
+
+    // The keys come with the window's messages: no window, no keyboard. The
+    // joystick parts start here too, so that one plugged in later is seen.
+    bool open_keyboard() override {
+        if (window_.window == nullptr) return false;
+        start_joystick_subsystems(joystick_);
+        return true;
+    }
+    // SDL lets go of every key when the window loses the focus, so a read is
+    // always good: an unfocused window reads as no key down, never as stuck keys.
+    KeyboardRead read_keyboard(uint8_t keys[256]) override {
+        int count = 0;
+        const uint8_t* state = SDL_GetKeyboardState(&count);
+        translate_keyboard_state(state, count, keys);
+        return KeyboardRead::ok;
+    }
+    void close_keyboard() override {}
+
+    bool open_joystick() override { return open_joystick_device(joystick_); }
+    bool read_joystick(JoystickState& state) override { return read_joystick_device(joystick_, state); }
+    void close_joystick() override {
+        close_joystick_device(joystick_);
+        joystick_.wanted = false;
+    }
+
+    AudioPlatform& audio() override { return audio_ ? *audio_ : no_audio_; }
+
+private:
+    // Stands in while the audio output cannot be made at all: no device, no synth.
+    class NoAudio : public AudioPlatform {
+    public:
+        int open_output(int, AudioFill, void*) override { return 0; }
+        void lock() override {}
+        void unlock() override {}
+        void close_output() override {}
+        std::unique_ptr<MusicSynth> create_synth(int) override { return nullptr; }
+        void note_event(const char*, int) override {}
+    };
+
+    SdlWindow window_;
+    SdlPresenter presenter_;
+    SdlJoystick joystick_;
+    std::unique_ptr<AudioPlatform> audio_;
+    NoAudio no_audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_sdl_platform() { return std::make_unique<SdlPlatform>(); }
