@@ -1,0 +1,78 @@
+#include "support/world_fixtures.h"
+
+#include <algorithm>
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, int32_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
+
+}  // namespace
+
+std::vector<uint8_t> stage_file_bytes(const StageSpec& spec) {
+    std::vector<uint8_t> out(spec.reserved_head, spec.reserved_head + 4);
+    put16(out, spec.backdrop_width);
+    put16(out, spec.backdrop_height);
+    put16(out, spec.backdrop_tiled);
+    put16(out, spec.inertia);
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(spec.fill_color >> (8 * k)));
+    put16(out, spec.width_tiles);
+    put16(out, spec.height_tiles);
+    put16(out, spec.start_x);
+    put16(out, spec.start_y);
+    out.push_back(static_cast<uint8_t>(spec.object_count < 0 ? spec.objects.size() : spec.object_count));
+    out.push_back(spec.kills_to_clear);
+    out.insert(out.end(), spec.reserved_tail, spec.reserved_tail + 2);
+    for (const ObjectRecord& record : spec.objects) {
+        for (int16_t field : {record.x, record.y, record.type, record.param, record.life, record.tick}) {
+            put16(out, field);
+        }
+    }
+    if (spec.tiles.empty()) {
+        out.insert(out.end(), static_cast<size_t>(std::max<int>(spec.width_tiles, 0)) *
+                                  std::max<int>(spec.height_tiles, 0), uint8_t{0});
+    } else {
+        out.insert(out.end(), spec.tiles.begin(), spec.tiles.end());
+    }
+    out.insert(out.end(), spec.trailing.begin(), spec.trailing.end());
+    return out;
+}
+
+std::vector<uint8_t> tiles_from_rows(const std::vector<std::string>& rows) {
+    std::vector<uint8_t> tiles;
+    for (const std::string& row : rows) {
+        for (char c : row) tiles.push_back(c == '.' ? 0 : c == '#' ? 1 : static_cast<uint8_t>(c));
+    }
+    return tiles;
+}
+
+void set_size_tables(Game& game) {
+    game.player_body_size[posture_upright] = sized(17, 44);
+    game.player_body_size[posture_jumping] = sized(17, 38);
+    game.player_body_size[posture_falling] = sized(17, 36);
+    game.player_body_size[posture_down] = sized(40, 19);
+    game.shot_size = sized(23, 11);
+}
+
+void set_up_world(Game& game, const std::vector<std::string>& rows, bool inertia, int32_t x, int32_t y) {
+    set_size_tables(game);
+    Stage& stage = game.stage;
+    stage.width_tiles = static_cast<int16_t>(rows.at(0).size());
+    stage.width_px = static_cast<int16_t>(stage.width_tiles * 32);
+    stage.height_px = static_cast<int16_t>(rows.size() * 32);
+    stage.tiles = tiles_from_rows(rows);
+    stage.inertia = inertia ? 1 : 0;
+    game.display.back = make_surface(640, 480);
+    game.map_surface = make_surface(stage.width_px + 8, std::max<int32_t>(stage.height_px, 600));
+    game.player = Player{};
+    game.player.x = x;
+    game.player.y = y;
+    game.player.jump_armed = 1;
+    game.player.hit_damage = 20;
+    game.player.energy = 100;
+    game.scene = scene_play;
+}
