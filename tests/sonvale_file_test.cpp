@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "setup_tool/sound_switch_file.h"
+#include "support/fixtures.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of_length(size_t length) {
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SonvaleFile, WritesOnlyByteFive) {
+    TempGameDir dir;
+    for (bool checked : {true, false}) {
+        const std::vector<uint8_t> before = bytes_of_length(70);
+        write_file(settings_file_path, before);
+        ASSERT_EQ(save_sound_switch(settings_file_path, checked), SoundSwitchSave::saved);
+        std::vector<uint8_t> expected = before;
+        expected[5] = checked ? 1 : 0;
+        EXPECT_EQ(read_file(settings_file_path), expected);
+    }
+}
+
+TEST(SonvaleFile, AFiveByteFileGrowsToSix) {
+    TempGameDir dir;
+    write_file(settings_file_path, bytes_of_length(5));
+    ASSERT_EQ(save_sound_switch(settings_file_path, false), SoundSwitchSave::saved);
+    std::vector<uint8_t> expected = bytes_of_length(5);
+    expected.push_back(0);
+    EXPECT_EQ(read_file(settings_file_path), expected);
+}
+
+TEST(SonvaleFile, CannotOpenChangesNothing) {
+    TempGameDir dir;
+    // Missing: never created.
+    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+    EXPECT_FALSE(file_exists(settings_file_path));
+    // Read-only.
+    write_file(settings_file_path, bytes_of_length(70));
+    chmod(settings_file_path, 0444);
+    EXPECT_EQ(save_sound_switch(settings_file_path, false), SoundSwitchSave::cannot_open);
+    chmod(settings_file_path, 0644);
+    EXPECT_EQ(read_file(settings_file_path), bytes_of_length(70));
+    // A directory in its place.
+    std::filesystem::remove(settings_file_path);
+    std::filesystem::create_directory(settings_file_path);
+    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+}
+
+TEST(SonvaleFile, AFailedWriteIsReported) {
+    if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(save_sound_switch("/dev/full", true), SoundSwitchSave::write_failed);
+}
