@@ -1,9 +1,86 @@
-// PLACEHOLDER: replaced by the Part that owns this file.
 #include "audio/music.h"
 
-bool open_music(Game&) { return false; }
-bool load_music(Game&, const char*) { return false; }
-bool play_stage_music(Game&) { return false; }
-bool play_loaded_music(Game&) { return false; }
-void stop_music(Game&) {}
-void close_music(Game&) {}
+#include <string>
+
+#include "audio/audio_lock.h"
+#include "shell/game.h"
+#include "shell/paths.h"
+
+namespace {
+
+constexpr int ending_music = -1;  // told to the platform in place of a stage number
+
+bool start_loaded_music(Game& game, int which) {
+    MusicRecord& music = game.music;
+    if (!music.available || !music.segment) return false;
+    {
+        AudioLock lock(game);
+        music.performance->play_looping();
+    }
+    game.platform->audio().note_event("music_start", which);
+    return true;
+}
+
+}  // namespace
+
+bool open_music(Game& game) {
+    MusicRecord& music = game.music;
+    music.available = false;
+    music.segment = false;
+    Mixer* mixer = game.sound.primary.get();
+    if (mixer == nullptr) return false;
+    // The soundfont loads here, outside the lock, before the stream mixes
+    // the synthesizer in.
+    music.performance = game.platform->audio().create_synth(mixer->rate);
+    if (!music.performance) {
+        close_music(game);
+        return false;
+    }
+    {
+        AudioLock lock(game);
+        mixer->music = music.performance.get();
+    }
+    music.available = true;
+    return true;
+}
+
+bool load_music(Game& game, const char* file) {
+    MusicRecord& music = game.music;
+    if (!music.available) return false;
+    music.segment = music.performance->load(host_path(file).c_str());
+    return music.segment;
+}
+
+bool play_stage_music(Game& game) {
+    const int stage = game.stage.number;
+    if (!load_music(game, numbered_path("gxm\\stg%i.gxm", stage).c_str())) return false;
+    return start_loaded_music(game, stage);
+}
+
+bool play_loaded_music(Game& game) { return start_loaded_music(game, ending_music); }
+
+void stop_music(Game& game) {
+    MusicRecord& music = game.music;
+    if (music.performance) {
+        {
+            AudioLock lock(game);
+            music.performance->stop_and_unload();
+        }
+        game.platform->audio().note_event("music_stop", 0);
+    }
+    music.segment = false;
+}
+
+void close_music(Game& game) {
+    MusicRecord& music = game.music;
+    stop_music(game);
+    if (music.performance) {
+        if (Mixer* mixer = game.sound.primary.get()) {
+            AudioLock lock(game);
+            mixer->music = nullptr;
+        }
+        // The synthesizer goes after the stream has let go of it.
+        music.performance.reset();
+    }
+    music.available = false;
+}

@@ -1,19 +1,28 @@
 // Looping MIDI music for the stages and the ending.
 #pragma once
 
+#include <memory>
+
+#include "platform/audio_platform.h"
+
 struct Game;
 
 struct MusicRecord {
     bool available = false;
-    bool performance = false;  // the synthesizer exists
-    bool segment = false;      // a piece is loaded
+    std::unique_ptr<MusicSynth> performance;  // the synthesizer, mixed into the sound stream
+    bool segment = false;                     // a piece is loaded
 };
 
+// Creates the synthesizer on the open sound stream; false leaves no music.
 bool open_music(Game& game);
+// Loads a piece ready to play; false when music is not available or the file
+// is missing or not a MIDI file.
 bool load_music(Game& game, const char* file);
 // Loads "gxm\stg%i.gxm" of Stage.number and plays it looping.
 bool play_stage_music(Game& game);
-// Plays the piece loaded by load_music, looping.
+// Plays the piece loaded by load_music, looping (the ending's music).
 bool play_loaded_music(Game& game);
+// Stops at once and releases the loaded piece.
 void stop_music(Game& game);
+// Safe whether or not music was ever set up.
 void close_music(Game& game);

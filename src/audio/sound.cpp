@@ -1,12 +1,112 @@
-// PLACEHOLDER: replaced by the Part that owns this file.
 #include "audio/sound.h"
 
-const char* const effect_files[effect_count] = {"gxw\\gun.gxw", "gxw\\bomb.gxw", "gxw\\jump.gxw", "gxw\\hit.gxw", "gxw\\get.gxw", "gxw\\tgun.gxw", "gxw\\ssai.gxw", "gxw\\ok.gxw", "gxw\\sel.gxw", "gxw\\beem.gxw"};
-void open_sound(Game&) {}
-bool load_effect(Game&, const char*, int) { return false; }
-void play_effect(Game&, Effect) {}
-void play_effect_if_on(Game&, Effect) {}
-void set_master_volume(Game&, int32_t) {}
-void stop_effects(Game&) {}
-void release_effects(Game&) {}
-void close_sound(Game&) {}
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "audio/audio_lock.h"
+#include "audio/effect_file.h"
+#include "shell/game.h"
+#include "shell/paths.h"
+
+const char* const effect_files[effect_count] = {"gxw\\gun.gxw",  "gxw\\bomb.gxw", "gxw\\jump.gxw", "gxw\\hit.gxw",
+                                                "gxw\\get.gxw",  "gxw\\tgun.gxw", "gxw\\ssai.gxw", "gxw\\ok.gxw",
+                                                "gxw\\sel.gxw",  "gxw\\beem.gxw"};
+
+namespace {
+
+constexpr int wanted_output_rate = 22050;
+constexpr int32_t opening_volume = -2500;
+constexpr int32_t loudest_volume = 0;
+constexpr int32_t quietest_volume = -10000;
+
+std::optional<std::vector<uint8_t>> read_whole_file(const char* game_path) {
+    std::ifstream in(host_path(game_path), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+void open_sound(Game& game) {
+    SoundRecord& sound = game.sound;
+    sound.volume = 0;
+    sound.available = false;
+    sound.primary = std::make_unique<Mixer>();
+    const int rate = game.platform->audio().open_output(wanted_output_rate, mix_audio, sound.primary.get());
+    if (rate <= 0) {
+        sound.primary.reset();
+        return;
+    }
+    sound.device = true;
+    sound.primary->rate = rate;
+    sound.volume = opening_volume;
+    set_master_volume(game, opening_volume);
+    sound.available = true;
+}
+
+bool load_effect(Game& game, const char* file, int slot) {
+    Mixer* mixer = game.sound.primary.get();
+    if (mixer == nullptr || slot < 0 || slot >= effect_count) return false;
+    const std::optional<std::vector<uint8_t>> bytes = read_whole_file(file);
+    if (!bytes) return false;
+    const std::optional<EffectFile> parsed = parse_effect_file(*bytes);
+    if (!parsed) return false;
+    std::optional<EffectBuffer> buffer = create_effect_buffer(*parsed, mixer->rate);
+    if (!buffer) return false;
+    AudioLock lock(game);
+    mixer->voices[slot].playing = false;
+    mixer->effects[slot] = std::move(buffer);
+    return true;
+}
+
+void play_effect(Game& game, Effect effect) {
+    game.platform->audio().note_event("effect", effect);
+    Mixer* mixer = game.sound.primary.get();
+    if (mixer == nullptr || effect < 0 || effect >= effect_count) return;
+    AudioLock lock(game);
+    start_voice(*mixer, effect);
+}
+
+void play_effect_if_on(Game& game, Effect effect) {
+    if (sound_on(game)) play_effect(game, effect);
+}
+
+void set_master_volume(Game& game, int32_t volume) {
+    Mixer* mixer = game.sound.primary.get();
+    if (mixer == nullptr || volume > loudest_volume || volume < quietest_volume) return;
+    const float gain = volume_gain(volume);
+    AudioLock lock(game);
+    mixer->gain = gain;
+}
+
+void stop_effects(Game& game) {
+    Mixer* mixer = game.sound.primary.get();
+    if (mixer == nullptr) return;
+    AudioLock lock(game);
+    stop_voices(*mixer);
+}
+
+void release_effects(Game& game) {
+    Mixer* mixer = game.sound.primary.get();
+    if (mixer == nullptr) return;
+    // Taken out under the lock, freed after it is let go.
+    std::optional<EffectBuffer> released[effect_count];
+    {
+        AudioLock lock(game);
+        stop_voices(*mixer);
+        for (int slot = 0; slot < effect_count; ++slot) released[slot] = std::exchange(mixer->effects[slot], std::nullopt);
+    }
+}
+
+void close_sound(Game& game) {
+    SoundRecord& sound = game.sound;
+    if (sound.device) game.platform->audio().close_output();
+    sound.device = false;
+    sound.primary.reset();
+    sound.available = false;
+}

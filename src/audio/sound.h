@@ -2,19 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "audio/mixer.h"
 
 struct Game;
-struct Mixer;
 
 enum Effect { effect_gun, effect_bomb, effect_jump, effect_hit, effect_get, effect_tgun,
               effect_ssai, effect_ok, effect_sel, effect_beem, effect_count };
+static_assert(effect_count == mixer_voice_count);
 
 struct SoundRecord {
-    bool device = false;
-    bool primary = false;
-    int32_t volume = 0;       // hundredths of a decibel, 0 down to -10000
+    bool device = false;             // the output stream is open
+    std::unique_ptr<Mixer> primary;  // the stream's mix; its gain is the master volume
+    int32_t volume = 0;              // hundredths of a decibel, 0 down to -10000
     bool available = false;
-    Mixer* mixer = nullptr;   // effect voices and music, shared with the audio thread
 };
 
 extern const char* const effect_files[effect_count];
@@ -25,6 +27,8 @@ void play_effect(Game& game, Effect effect);
 // Plays the effect when sound is available and the sound switch is on, as
 // every caller in the game does.
 void play_effect_if_on(Game& game, Effect effect);
+// Sets the master volume of the mix; the caller keeps SoundRecord.volume.
+// Values outside 0 to -10000 are refused and change nothing.
 void set_master_volume(Game& game, int32_t volume);
 void stop_effects(Game& game);
 void release_effects(Game& game);

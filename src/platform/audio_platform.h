@@ -5,30 +5,39 @@
 #include <memory>
 
 // Fills `frames` interleaved stereo 16-bit frames; runs on the platform's
-// audio thread (or, headless, on the caller's).
+// audio thread (or, headless, on the caller's) with the audio lock held.
 using AudioFill = void (*)(void* user, int16_t* out, int frames);
 
+// A General MIDI synthesizer playing one piece at a time. render runs inside
+// the fill; play_looping and stop_and_unload change what render plays, so
+// they are called with the audio lock held. load only reads the file.
 class MusicSynth {
 public:
     virtual ~MusicSynth() = default;
-    // Loads a Standard MIDI File; false when it is missing or refused.
+    // Reads a Standard MIDI File (whatever its extension); false when it is
+    // missing or not a MIDI file.
     virtual bool load(const char* host_path) = 0;
+    // Plays the loaded piece from its start, over and over.
     virtual void play_looping() = 0;
     // Stops at once and releases the loaded piece.
     virtual void stop_and_unload() = 0;
-    // Adds `frames` stereo frames of the playing piece to `out` (float, -1..1).
+    // Writes `frames` interleaved stereo frames (float, -1..1).
     virtual void render(float* out, int frames) = 0;
 };
 
 class AudioPlatform {
 public:
     virtual ~AudioPlatform() = default;
-    // Opens the output at about `rate` Hz stereo; returns the rate obtained,
-    // or 0 when no device can be opened. `fill` is called until close_output.
+    // Opens the output at about `rate` Hz, 16-bit stereo; returns the rate
+    // obtained, or 0 when no device can be opened. `fill` is called until
+    // close_output, which returns only after the last call.
     virtual int open_output(int rate, AudioFill fill, void* user) = 0;
+    // Keeps `fill` from running while the game changes what it mixes.
     virtual void lock() = 0;
     virtual void unlock() = 0;
     virtual void close_output() = 0;
+    // A synthesizer rendering at `rate`, its instruments loaded; null when
+    // none can be made.
     virtual std::unique_ptr<MusicSynth> create_synth(int rate) = 0;
     // Told of every effect and music start or stop, for tests and the runner.
     virtual void note_event(const char* what, int which) = 0;

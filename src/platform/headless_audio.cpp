@@ -1,8 +1,11 @@
 #include "platform/headless_audio.h"
 
+#include "platform/fluid_synth.h"
+
 int HeadlessAudio::open_output(int rate, AudioFill fill, void* user) {
-    if (output_fails) return 0;
     (void)rate;
+    if (output_fails) return 0;
+    std::lock_guard<std::mutex> hold(mutex_);
     fill_ = fill;
     user_ = user;
     output_open = true;
@@ -11,16 +14,17 @@ int HeadlessAudio::open_output(int rate, AudioFill fill, void* user) {
 }
 
 void HeadlessAudio::close_output() {
+    std::lock_guard<std::mutex> hold(mutex_);
     fill_ = nullptr;
     user_ = nullptr;
     output_open = false;
 }
 
 std::unique_ptr<MusicSynth> HeadlessAudio::create_synth(int rate) {
-    (void)rate;
     if (synth_fails) return nullptr;
-    ++synths_created;
-    return nullptr;
+    std::unique_ptr<MusicSynth> synth = make_fluid_synth(rate);
+    if (synth) ++synths_created;
+    return synth;
 }
 
 void HeadlessAudio::note_event(const char* what, int which) {
@@ -29,6 +33,7 @@ void HeadlessAudio::note_event(const char* what, int which) {
 
 std::vector<int16_t> HeadlessAudio::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
+    std::lock_guard<std::mutex> hold(mutex_);
     if (fill_ != nullptr) fill_(user_, out.data(), frames);
     return out;
 }

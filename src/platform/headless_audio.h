@@ -1,9 +1,11 @@
-// The headless platform's audio: no device, no thread. Tests pull the mix
-// with render() and read the log of effect and music events.
+// The headless platform's audio: no device and no thread of its own. Tests
+// pull the mix with render() (from any thread) and read the log of effect and
+// music events. Music is real: the synthesizer is FluidSynth's.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@
 
 // One effect or music event that the game started, as the audio Part told it.
 struct HeadlessAudioEvent {
-    std::string what;  // "effect", "music_start", "music_stop", ...
+    std::string what;  // "effect", "music_start", "music_stop"
     int which = 0;
     uint32_t tick = 0;
 };
@@ -19,13 +21,14 @@ struct HeadlessAudioEvent {
 class HeadlessAudio : public AudioPlatform {
 public:
     int open_output(int rate, AudioFill fill, void* user) override;
-    void lock() override {}
-    void unlock() override {}
+    void lock() override { mutex_.lock(); }
+    void unlock() override { mutex_.unlock(); }
     void close_output() override;
     std::unique_ptr<MusicSynth> create_synth(int rate) override;
     void note_event(const char* what, int which) override;
 
-    // Pulls `frames` stereo frames of the mix, as an audio thread would.
+    // Pulls `frames` stereo frames of the mix, as an audio thread would;
+    // silence while no output is open.
     std::vector<int16_t> render(int frames);
 
     bool output_fails = false;
@@ -38,7 +41,7 @@ public:
     const uint32_t* clock_ms = nullptr;  // the platform's tick, for event times
 
 private:
+    std::mutex mutex_;
     AudioFill fill_ = nullptr;
     void* user_ = nullptr;
 };
-
