@@ -1,0 +1,144 @@
+// The presenter: 8-bit frames through the palette into 32-bit pixels, flip
+// pacing, and what a window under SDL's dummy video driver shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl_presenter.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+TEST(PlatformPresenter, ConvertsThroughThePaletteHonouringBothPitches) {
+    PaletteEntry palette[256] = {};
+    palette[1] = {0x10, 0x20, 0x30, 0};
+    palette[2] = {0xFF, 0x00, 0x80, 7};  // flags never reach the pixel
+    palette[255] = {1, 2, 3, 0};
+    uint32_t table[256];
+    palette_to_argb(palette, table);
+    EXPECT_EQ(table[0], 0xFF000000u);
+    EXPECT_EQ(table[1], 0xFF102030u);
+    EXPECT_EQ(table[2], 0xFFFF0080u);
+
+    // 3 x 2 pixels in rows of 5 bytes; the 2 padding bytes must not be shown.
+    const uint8_t pixels[] = {1, 2, 255, 9, 9, 0, 1, 2, 9, 9};
+    constexpr uint32_t untouched = 0xDEADBEEF;
+    std::vector<uint32_t> out(2 * 4, untouched);  // rows of 4 pixels (16 bytes)
+    convert_frame(pixels, 5, table, reinterpret_cast<uint8_t*>(out.data()), 16, 3, 2);
+    const std::vector<uint32_t> expected = {0xFF102030u, 0xFFFF0080u, 0xFF010203u, untouched,
+                                            0xFF000000u, 0xFF102030u, 0xFFFF0080u, untouched};
+    EXPECT_EQ(out, expected);
+}
+
+TEST(PlatformPresenter, FlipsKeepTheirCadenceAndNeverComeCloserThanAPeriod) {
+    constexpr uint64_t period = 100;
+    struct Step {
+        uint64_t now;
+        uint64_t shown_at;
+    };
+    const Step steps[] = {
+        {7, 7},      // the first frame is shown at once
+        {20, 107},   // early: waits for its turn
+        {150, 207},  // on time: the cadence holds, drift-free
+        {207, 307},
+        {520, 520},  // late by frames: shown at once, no burst to catch up
+        {530, 620},
+        {655, 720},  // late by less than a frame: paced from the late one
+        {900, 900},
+    };
+    FlipPacer pacer;
+    uint64_t previous = 0;
+    for (const Step& step : steps) {
+        const uint64_t at = schedule_flip(pacer, step.now, period);
+        EXPECT_EQ(at, step.shown_at) << "asked at " << step.now;
+        EXPECT_GE(at, step.now);
+        if (&step != &steps[0]) {
+            EXPECT_GE(at - previous, period);
+        }
+        previous = at;
+    }
+}
+
+// A window and presenter under SDL's dummy video driver, read back through the renderer.
+class DummyScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(open_window(window, "Wendrix2", 640, 480));
+        ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480));
+        SDL_GetRendererOutputSize(presenter.renderer, &output_width, &output_height);
+    }
+    void TearDown() override {
+        close_presenter(presenter);
+        close_window(window);
+        SDL_Quit();
+    }
+    // The colour shown at a point of the 640 x 480 frame, as 0xRRGGBB: the
+    // frame is scaled evenly and centred in the output.
+    uint32_t shown_at(int x, int y) {
+        const float scale = std::min(output_width / 640.0f, output_height / 480.0f);
+        const float left = (output_width - 640 * scale) / 2;
+        const float top = (output_height - 480 * scale) / 2;
+        SDL_Rect point{static_cast<int>(left + (x + 0.5f) * scale), static_cast<int>(top + (y + 0.5f) * scale), 1, 1};
+        uint32_t pixel = 0;
+        SDL_RenderSetLogicalSize(presenter.renderer, 0, 0);  // read in output pixels
+        SDL_RenderReadPixels(presenter.renderer, &point, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        SDL_RenderSetLogicalSize(presenter.renderer, 640, 480);
+        return pixel & 0xFFFFFF;
+    }
+
+    SdlWindow window;
+    SdlPresenter presenter;
+    int output_width = 0;
+    int output_height = 0;
+};
+
+TEST_F(DummyScreen, ShowsTheFrameAndAPaletteChangeAloneRecoloursIt) {
+    // Left half index 1, right half index 2, in rows padded to 700 bytes.
+    std::vector<uint8_t> frame(700 * 480, 0);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) frame[y * 700 + x] = x < 320 ? 1 : 2;
+    }
+    PaletteEntry palette[256] = {};
+    palette[1] = {255, 0, 0, 0};
+    palette[2] = {0, 0, 255, 0};
+    present_frame(presenter, frame.data(), 700, palette);
+    EXPECT_EQ(shown_at(10, 240), 0xFF0000u);
+    EXPECT_EQ(shown_at(630, 240), 0x0000FFu);
+
+    // The game may draw into its buffer right after a flip: the shown frame is the one presented.
+    std::fill(frame.begin(), frame.end(), 0);
+    palette[1] = {0, 255, 0, 0};
+    recolour_frame(presenter, palette);
+    EXPECT_EQ(shown_at(10, 240), 0x00FF00u);
+    EXPECT_EQ(shown_at(630, 240), 0x0000FFu);
+}
+
+TEST_F(DummyScreen, PresentsAreAtLeastASixtiethOfASecondApart) {
+    std::vector<uint8_t> frame(640 * 480, 3);
+    PaletteEntry palette[256] = {};
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i) present_frame(presenter, frame.data(), 640, palette);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::microseconds(3 * 1000000 / 60 - 10));
+}
+
+TEST(PlatformScreen, WithoutADisplayTheWindowAndScreenFailQuietly) {
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    std::unique_ptr<Platform> platform = make_sdl_platform();
+    EXPECT_FALSE(platform->create_window("Wendrix2"));
+    EXPECT_FALSE(platform->open_screen(640, 480));
+    EXPECT_FALSE(platform->open_keyboard());
+    const std::vector<uint8_t> frame(640 * 480, 1);
+    PaletteEntry palette[256] = {};
+    platform->present(frame.data(), 640, palette);
+    platform->show_palette(palette);
+    platform->close_screen();
+    EXPECT_TRUE(platform->drain_messages());
+}
+
+}  // namespace
