@@ -43,6 +43,14 @@ struct TrackBuilder {
     std::string error;
 };
 
+// A '#' that starts a word starts a comment; inside a word it is a sharp.
+std::string strip_comment(const std::string& line) {
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '#' && (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t')) return line.substr(0, at);
+    }
+    return line;
+}
+
 bool parse_int(const std::string& text, int& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -264,7 +272,7 @@ bool compose(const std::string& text, Bytes& midi, std::string& error) {
     int line_number = 0;
     while (std::getline(lines, line)) {
         ++line_number;
-        line = line.substr(0, line.find('#'));
+        line = strip_comment(line);
         std::istringstream words(line);
         std::string keyword;
         if (!(words >> keyword)) continue;

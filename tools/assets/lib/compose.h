@@ -1,5 +1,6 @@
 // The composer: note text in, a Standard MIDI File (format 1, General MIDI)
-// out. One statement per line, '#' starting a comment:
+// out. One statement per line; a '#' at the start of a
+// word starts a comment (inside a note it is a sharp):
 //
 //   tempo 132                 quarter notes per minute
 //   meter 3/4                 time signature (default 4/4)

@@ -24,6 +24,12 @@ bool read_quantity(Reader& reader, uint32_t& value) {
     return false;
 }
 
+// Lengths in a MIDI file are big-endian.
+uint32_t get_u32_big(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
 int channel_data_bytes(uint8_t status) { return (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2; }
 
 bool check_track(Reader reader, int index, MidiSummary& summary, bool& meter_seen, std::string& error) {
@@ -114,7 +120,7 @@ bool check_midi(const Bytes& file, MidiSummary& summary, std::string& error) {
         error = "not a Standard MIDI File (no \"MThd\" header)";
         return false;
     }
-    if (get_u32(file.data() + 4) != 6) {
+    if (get_u32_big(file.data() + 4) != 6) {
         error = "header length is not 6";
         return false;
     }
@@ -143,7 +149,7 @@ bool check_midi(const Bytes& file, MidiSummary& summary, std::string& error) {
             error = "chunk header cut by the end of the file";
             return false;
         }
-        const uint64_t length = get_u32(file.data() + at + 4);
+        const uint64_t length = get_u32_big(file.data() + at + 4);
         if (length > file.size() - at - 8) {
             error = "chunk at byte " + std::to_string(at) + " runs past the end of the file";
             return false;

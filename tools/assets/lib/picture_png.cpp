@@ -11,20 +11,18 @@ namespace {
 
 constexpr unsigned largest_side = 32767;
 
-// Spreads rows of 1, 2 or 4-bit indices into one byte per pixel.
+// Spreads 1, 2 or 4-bit indices into one byte per pixel; the decoder packs
+// them as one continuous bit stream, rows unpadded.
 std::vector<uint8_t> unpack_indices(const std::vector<unsigned char>& raw, unsigned width, unsigned height,
                                     unsigned bit_depth) {
     if (bit_depth == 8) return raw;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
-    const size_t row_bytes = (static_cast<size_t>(width) * bit_depth + 7) / 8;
-    const unsigned per_byte = 8 / bit_depth;
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> pixels(count);
     const unsigned mask = (1u << bit_depth) - 1;
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
-            const uint8_t byte = raw[y * row_bytes + x / per_byte];
-            const unsigned shift = 8 - bit_depth * (x % per_byte + 1);
-            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((byte >> shift) & mask);
-        }
+    for (size_t i = 0; i < count; ++i) {
+        const size_t bit = i * bit_depth;
+        const unsigned shift = 8 - bit_depth - static_cast<unsigned>(bit % 8);
+        pixels[i] = static_cast<uint8_t>((raw[bit / 8] >> shift) & mask);
     }
     return pixels;
 }
