@@ -1,0 +1,32 @@
+#!/bin/sh
+# The headless runner's command line: help, errors and exit codes.
+# Usage: headless_cli.sh BUILD_DIR SOURCE_DIR
+set -u
+runner=$(cd "$1" && pwd)/tools/headless/wendrix2-headless
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# expect CODE TEXT COMMAND...: the exit code is CODE and standard error (or output) holds TEXT.
+expect() {
+    code=$1; text=$2; shift 2
+    "$@" > "$work/out" 2>&1
+    got=$?
+    [ "$got" = "$code" ] || fail "$*: exit code $got, expected $code"
+    grep -q -- "$text" "$work/out" || fail "$*: output lacks \"$text\": $(cat "$work/out")"
+}
+
+expect 0 "--input FILE" "$runner" --help
+expect 1 "unknown option --frobnicate" "$runner" --frobnicate 3
+expect 1 "option --calls needs a value" "$runner" --calls
+expect 1 "--calls needs a number, not ten" "$runner" --calls ten
+printf '0 NUMPAD1\nten LEFT\n' > "$work/bad.txt"
+expect 1 "bad.txt: line 2: expected a call number, not ten" "$runner" --input "$work/bad.txt"
+expect 1 "cannot read the input script" "$runner" --input "$work/missing.txt"
+expect 1 "cannot enter the game directory" "$runner" --dir "$work/nowhere"
+mkdir -p "$work/empty"
+expect 2 "cannot load gxp/plr.gxp" "$runner" --dir "$work/empty" --calls 1
+
+[ $failures -eq 0 ] || exit 1
+echo "headless runner command line: all cases passed"

@@ -1,0 +1,73 @@
+#include "runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "platform/headless_platform.h"
+#include "scenes/scenes.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+#include "snapshot.h"
+#include "state_dump.h"
+
+namespace {
+
+void hold(HeadlessPlatform& platform, const ScriptStep* step) {
+    platform.keys.fill(0);
+    platform.joystick = JoystickState{};
+    if (step == nullptr) return;
+    for (int code : step->keys) platform.keys[static_cast<size_t>(code)] = 0x80;
+    platform.joystick = step->joystick;
+}
+
+std::string snapshot_name(const std::string& dir, uint64_t call) {
+    char name[32];
+    std::snprintf(name, sizeof name, "call-%08llu.png", static_cast<unsigned long long>(call));
+    return dir + "/" + name;
+}
+
+}  // namespace
+
+RunResult run_headless(const RunOptions& options, std::ostream& dump) {
+    HeadlessPlatform platform(options.start_tick);
+    platform.joystick_attached = options.script.uses_joystick;
+    auto game = std::make_unique<Game>();
+    game->platform = &platform;
+
+    RunResult result;
+    platform.create_window("Wendrix2");
+    if (!start_up(*game)) {
+        shut_down(*game);
+        result.end = RunEnd::start_up_failed;
+        result.error = "the game did not start (see the line above)";
+        return result;
+    }
+
+    ScriptCursor cursor{&options.script};
+    std::vector<HeadlessAudioEvent>& events = platform.headless_audio().events;
+    for (uint64_t call = 0; !options.calls || call < *options.calls; ++call) {
+        const ScriptStep* step = advance_to(cursor, call);
+        hold(platform, step);
+        events.clear();
+        const bool going_on = run_scene(*game);
+        result.calls = call + 1;
+        if (options.dump_calls && contains(*options.dump_calls, call)) {
+            dump << state_json_line(*game, call, platform.tick_count(), events) << '\n';
+        }
+        if (options.snapshot_calls && contains(*options.snapshot_calls, call)) {
+            if (!write_snapshot(platform, snapshot_name(options.snapshot_dir, call), result.error)) {
+                result.end = RunEnd::snapshot_failed;
+                break;
+            }
+        }
+        if (!going_on) {
+            const bool escape_held = step != nullptr && std::find(step->keys.begin(), step->keys.end(), 1) != step->keys.end();
+            result.end = escape_held ? RunEnd::game_ended : RunEnd::scene_failed;
+            if (!escape_held) result.error = "the game stopped: a file it needed could not be loaded (see the line above)";
+            break;
+        }
+    }
+    shut_down(*game);
+    return result;
+}

@@ -1,0 +1,31 @@
+// The headless runner: start-up, run_scene() calls driven by an input script,
+// state dumps and snapshots, shutdown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "call_list.h"
+#include "input_script.h"
+
+struct RunOptions {
+    std::optional<uint64_t> calls;  // none: until the game ends
+    uint32_t start_tick = 0;
+    InputScript script;
+    std::optional<CallList> dump_calls;
+    std::optional<CallList> snapshot_calls;
+    std::string snapshot_dir = ".";
+};
+
+enum class RunEnd { calls_done, game_ended, start_up_failed, scene_failed, snapshot_failed };
+
+struct RunResult {
+    RunEnd end = RunEnd::calls_done;
+    uint64_t calls = 0;
+    std::string error;
+};
+
+// Runs the game found in the current directory; writes dumps to `dump`.
+RunResult run_headless(const RunOptions& options, std::ostream& dump);

@@ -1,0 +1,131 @@
+// wendrix2-headless: plays the real game without a screen, from an input
+// script, and dumps its state and frames.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "runner.h"
+
+namespace {
+
+const char* const help_text = R"(Usage: wendrix2-headless [OPTION]...
+Runs Wendrix2 without a screen, keyboard or sound card, reading the game's
+files from the current directory (or --dir) like the game itself. The clock is
+simulated: it advances only when the game sleeps or shows a frame, so a run
+gives the same result every time and minutes of play take a moment.
+
+Options:
+  --calls N            run N run_scene() calls (default: until the game ends)
+  --start-tick T       the simulated tick count at start (milliseconds, u32);
+                       fixes the random generator's seeding (T mod 100 draws)
+  --input FILE         input script: lines "CALL KEY..." - from call CALL on,
+                       exactly the named keys are held, until the next line.
+                       Keys: ESCAPE, RETURN, SPACE, LEFT, RIGHT, UP, DOWN,
+                       NUMPAD0-NUMPAD9, F1-F12, A-Z, 0-9, ... or a scan code
+                       number; joystick: JOY:B0-JOY:B31, JOY:X=-100..100,
+                       JOY:Y=-100..100. '#' starts a comment.
+  --dump CALLS         write a JSON line of the game's records after each of
+                       CALLS: "all", "every:N", or a list like "0,10,100-200"
+  --dump-file FILE     write the dump to FILE instead of standard output
+  --snapshot CALLS     write a PNG of the screen after each of CALLS
+  --snapshot-dir DIR   where snapshots go (default: the current directory),
+                       named call-NNNNNNNN.png
+  --dir DIR            the game directory to run in
+  --help               show this text
+
+Exit status: 0 when the calls ran or the game ended with Escape; 1 for a bad
+option or input script; 2 when the game did not start; 3 when it stopped
+because a file could not be loaded; 4 when a snapshot could not be written.
+)";
+
+int fail(const std::string& message) {
+    std::cerr << "wendrix2-headless: " << message << "\n";
+    return 1;
+}
+
+bool parse_u64(const std::string& text, uint64_t& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, value);
+    return !text.empty() && failure == std::errc() && stop == end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string dump_file;
+    std::string game_dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            std::cout << help_text;
+            return 0;
+        }
+        if (i + 1 >= argc) return fail("option " + option + " needs a value (see --help)");
+        const std::string value = argv[++i];
+        std::string error;
+        uint64_t number = 0;
+        if (option == "--calls") {
+            if (!parse_u64(value, number)) return fail("--calls needs a number, not " + value);
+            options.calls = number;
+        } else if (option == "--start-tick") {
+            if (!parse_u64(value, number) || number > UINT32_MAX) return fail("--start-tick needs a number 0-4294967295, not " + value);
+            options.start_tick = static_cast<uint32_t>(number);
+        } else if (option == "--input") {
+            std::ifstream in(value);
+            if (!in) return fail("cannot read the input script " + value);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!parse_input_script(text.str(), options.script, error)) return fail(value + ": " + error);
+        } else if (option == "--dump") {
+            CallList list;
+            if (!parse_call_list(value, list, error)) return fail("--dump: " + error);
+            options.dump_calls = list;
+        } else if (option == "--dump-file") {
+            dump_file = value;
+        } else if (option == "--snapshot") {
+            CallList list;
+            if (!parse_call_list(value, list, error)) return fail("--snapshot: " + error);
+            options.snapshot_calls = list;
+        } else if (option == "--snapshot-dir") {
+            options.snapshot_dir = value;
+        } else if (option == "--dir") {
+            game_dir = value;
+        } else {
+            return fail("unknown option " + option + " (see --help)");
+        }
+    }
+
+    std::ofstream dump_stream;
+    if (!dump_file.empty()) {
+        dump_stream.open(dump_file, std::ios::trunc);
+        if (!dump_stream) return fail("cannot write the dump file " + dump_file);
+    }
+    if (!options.snapshot_dir.empty() && options.snapshot_calls) {
+        std::error_code ignored;
+        std::filesystem::create_directories(options.snapshot_dir, ignored);
+        options.snapshot_dir = std::filesystem::absolute(options.snapshot_dir).string();
+    }
+    if (!game_dir.empty()) {
+        std::error_code failure;
+        std::filesystem::current_path(game_dir, failure);
+        if (failure) return fail("cannot enter the game directory " + game_dir);
+    }
+
+    std::ostream& dump = dump_file.empty() ? std::cout : dump_stream;
+    const RunResult result = run_headless(options, dump);
+    dump.flush();
+    switch (result.end) {
+    case RunEnd::calls_done:
+    case RunEnd::game_ended: return 0;
+    case RunEnd::start_up_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 2;
+    case RunEnd::scene_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 3;
+    case RunEnd::snapshot_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 4;
+    }
+    return 0;
+}
