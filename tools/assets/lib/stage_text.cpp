@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -364,17 +363,16 @@ bool build_bytes(StageText& st, int last_line, std::vector<uint8_t>& out) {
     return true;
 }
 
-std::string hex_byte(uint8_t value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02x", value);
+std::string hex_digits(uint64_t value, int digits) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = hex[value & 15];
     return text;
 }
 
-std::string hex_number(int64_t value, int digits) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%0*llx", digits, static_cast<unsigned long long>(value));
-    return text;
-}
+std::string hex_byte(uint8_t value) { return hex_digits(value, 2); }
+
+std::string hex_number(int64_t value, int digits) { return "0x" + hex_digits(static_cast<uint64_t>(value), digits); }
 
 std::string type_text(int16_t type) {
     for (const TypeName& t : type_names) {
