@@ -13,6 +13,7 @@
 #include "game_check.h"
 #include "midi_check.h"
 #include "picture_png.h"
+#include "stage_text.h"
 #include "synth.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool with_input(const std::string& path, std::string& error, const std::function
     Bytes bytes;
     if (!read_input(path, bytes, error)) return false;
     if (use(bytes, error)) return true;
-    error = path + ": " + error;
+    if (error.rfind(path, 0) != 0) error = path + ": " + error;
     return false;
 }
 
@@ -70,6 +71,22 @@ bool picture_to_png_command(const Arguments& args, std::string& error) {
                return picture_to_png(picture, png, reason);
            }) &&
            write_output(args[1], png, error);
+}
+
+bool stage_from_text_command(const Arguments& args, std::string& error) {
+    Bytes stage;
+    return with_input(args[0], error, [&](const Bytes& text, std::string& reason) {
+               return stage_text_to_bytes(std::string(text.begin(), text.end()), args[0], stage, reason);
+           }) &&
+           write_output(args[1], stage, error);
+}
+
+bool stage_to_text_command(const Arguments& args, std::string& error) {
+    std::string text;
+    return with_input(args[0], error, [&](const Bytes& stage, std::string& reason) {
+               return stage_bytes_to_text(stage, args[0], text, reason);
+           }) &&
+           write_output(args[1], Bytes(text.begin(), text.end()), error);
 }
 
 bool effect_from_wav_command(const Arguments& args, std::string& error) {
@@ -139,6 +156,8 @@ const Command commands[] = {
      4, picture_from_png_command},
     {"picture-to-png", "IN.gxp OUT.png", "Converts a picture file into an indexed PNG with its 256-entry palette.", 2,
      picture_to_png_command},
+    {"stage-from-text", "IN.txt OUT.std", "Converts a stage text into a stage file.", 2, stage_from_text_command},
+    {"stage-to-text", "IN.std OUT.txt", "Converts a stage file into a stage text.", 2, stage_to_text_command},
     {"effect-from-wav", "IN.wav OUT.gxw", "Converts a PCM wave file (8 or 16-bit, mono or stereo) into an effect file.",
      2, effect_from_wav_command},
     {"effect-to-wav", "IN.gxw OUT.wav", "Converts an effect file into a wave file.", 2, effect_to_wav_command},
