@@ -40,6 +40,20 @@ void BM_object_walk(benchmark::State& state) {
 }
 BENCHMARK(BM_object_walk);
 
+// The same walk with no back buffer: the logic alone, without the blits.
+void BM_object_walk_without_drawing(benchmark::State& state) {
+    TestGame test;
+    Game& game = *test;
+    set_up_object_game(game);
+    fill_table(game);
+    game.display.back.reset();
+    for (auto _ : state) {
+        update_objects(game);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_object_walk_without_drawing);
+
 void BM_map_view_copy(benchmark::State& state) {
     TestGame test;
     Game& game = *test;
