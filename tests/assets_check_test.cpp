@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "default_settings.h"
 #include "game_check.h"
 #include "picture_encode.h"
+#include "shell/game.h"
+#include "shell/settings.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -145,6 +148,32 @@ TEST(AssetsCheck, AnEmptyDirectoryMissesEveryFile) {
                              "gxp/stg3.gxp: missing", "gxw/beem.gxw: missing", "gxm/end.gxm: missing",
                              "gxm/stg0.gxm: missing"}) {
         EXPECT_TRUE(mentions(violations, file)) << file;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file the content build writes is read by the game as its own
+// defaults: frame delay 10, volume 0, sound on, the default bindings.
+TEST(AssetsSettings, DefaultFileReadsBackAsTheGameDefaults) {
+    TempGameDir dir;
+    const Bytes file = default_settings_file();
+    ASSERT_EQ(file.size(), 70u);
+    write_file("dat/wdcnf.gxf", file);
+    TestGame t;
+    Game& game = *t;
+    game.sound.volume = -1234;
+    ASSERT_TRUE(read_settings(game));
+    EXPECT_EQ(game.frame_delay, 10);
+    EXPECT_EQ(game.sound.volume, 0);
+    EXPECT_TRUE(game.sound_switch);
+    const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
+    const uint32_t joys[8] = {0, 1, 2, 3, 41, 42, 43, 44};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(game.key_binding[i], keys[i]) << i;
+        EXPECT_EQ(game.joy_binding[i], joys[i]) << i;
     }
 }
 
