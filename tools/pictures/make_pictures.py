@@ -10,6 +10,7 @@ those pictures are drawn (e.g. `plr stg3`).
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import effects  # noqa: E402
