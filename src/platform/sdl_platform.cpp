@@ -33,7 +33,7 @@ public:
         }
         // The game now unwinds without its shutdown: stop the audio thread
         // first, so that it never mixes from records being freed.
-        if (window_.quit) audio().close_output();
+        if (window_.quit) audio_->close_output();
         return !window_.quit;
     }
 
@@ -76,25 +76,13 @@ public:
         joystick_.wanted = false;
     }
 
-    AudioPlatform& audio() override { return audio_ ? *audio_ : no_audio_; }
+    AudioPlatform& audio() override { return *audio_; }
 
 private:
-    // Stands in while the audio output cannot be made at all: no device, no synth.
-    class NoAudio : public AudioPlatform {
-    public:
-        int open_output(int, AudioFill, void*) override { return 0; }
-        void lock() override {}
-        void unlock() override {}
-        void close_output() override {}
-        std::unique_ptr<MusicSynth> create_synth(int) override { return nullptr; }
-        void note_event(const char*, int) override {}
-    };
-
     SdlWindow window_;
     SdlPresenter presenter_;
     SdlJoystick joystick_;
     std::unique_ptr<AudioPlatform> audio_;
-    NoAudio no_audio_;
 };
 
 }  // namespace
