@@ -37,3 +37,8 @@ std::vector<int16_t> HeadlessAudio::render(int frames) {
     if (fill_ != nullptr) fill_(user_, out.data(), frames);
     return out;
 }
+
+// FluidSynth reads a soundfont's samples on OpenMP threads whose
+// synchronisation ThreadSanitizer cannot see; only its own reports are kept
+// out, so races in the mix still show.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libgomp.so.1\n"; }
