@@ -77,6 +77,31 @@ TEST(Surface, KeyedCopySkipsIndexZeroOnlyWithTheKeySet) {
     EXPECT_EQ(back->row(0)[0], 0);
 }
 
+TEST(Surface, KeyedCopyOfWideRowsMatchesPixelByPixel) {
+    // Every byte value, key runs of every length, and rows that do not end on
+    // a multiple of eight pixels.
+    auto sprite = make_surface(61, 9);
+    set_sprite_key(*sprite);
+    uint32_t state = 12345;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 61; ++x) {
+            state = state * 1103515245u + 12345u;
+            sprite->row(y)[x] = (state >> 29) < 3 ? 0 : static_cast<uint8_t>(state >> 16);
+        }
+    sprite->row(0)[5] = 0x80;
+    sprite->row(0)[6] = 0x7F;
+    sprite->row(0)[7] = 0xFF;
+    sprite->row(0)[8] = 0x01;
+    auto back = filled(100, 20, 0x55);
+    ASSERT_TRUE(blt_fast(*back, 3, 2, *sprite, {1, 0, 60, 9}, true));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 3 && x < 62 && y >= 2 && y < 11;
+            const uint8_t source = inside ? sprite->row(y - 2)[x - 3 + 1] : 0;
+            EXPECT_EQ(back->row(y)[x], source != 0 ? source : 0x55) << x << "," << y;
+        }
+}
+
 TEST(Surface, FillOfARectangleAndTheWholeSurface) {
     auto s = filled(20, 10, 0);
     fill_surface(*s, 5, 2, 3, 6, 4);

@@ -3,7 +3,36 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// Copies `count` pixels, leaving the destination where the source holds 0.
+// Sixteen pixels at a time where the processor has SSE2.
+void copy_keyed_row(uint8_t* to, const uint8_t* from, int64_t count) {
+    int64_t column = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; column + 16 <= count; column += 16) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + column));
+        const __m128i key = _mm_cmpeq_epi8(source, zero);
+        const int key_bits = _mm_movemask_epi8(key);
+        if (key_bits == 0xFFFF) continue;
+        __m128i* target = reinterpret_cast<__m128i*>(to + column);
+        if (key_bits == 0) {
+            _mm_storeu_si128(target, source);
+            continue;
+        }
+        const __m128i kept = _mm_and_si128(key, _mm_loadu_si128(target));
+        _mm_storeu_si128(target, _mm_or_si128(kept, _mm_andnot_si128(key, source)));
+    }
+#endif
+    for (; column < count; ++column) {
+        if (from[column] != 0) to[column] = from[column];
+    }
+}
 
 bool is_inside(const Surface& surface, const Rect& rect) {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
@@ -42,9 +71,7 @@ bool blt_fast(Surface& dst, int32_t x, int32_t y, const Surface& src, const Rect
             std::memmove(to, from, static_cast<size_t>(width));
             continue;
         }
-        for (int32_t column = 0; column < width; ++column) {
-            if (from[column] != 0) to[column] = from[column];
-        }
+        copy_keyed_row(to, from, width);
     }
     return true;
 }

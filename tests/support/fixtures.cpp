@@ -86,7 +86,7 @@ void write_test_sprite_sheets() {
         write_file(path, make_picture_file(w, h, pixels));
     };
     sheet("gxp/plr.gxp", 57, 440, 48);
-    sheet("gxp/enm.gxp", 132, 100, 48);
+    sheet("gxp/enm.gxp", 132, 125, 48);
     sheet("gxp/bmb.gxp", 32, 320, 32);
     sheet("gxp/pat.gxp", 222, 71, 16);
 }
