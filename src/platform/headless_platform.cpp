@@ -4,8 +4,10 @@
 #include <cstring>
 
 namespace {
-// The real screen never shows two frames less than 1/60 s apart.
-constexpr uint64_t frame_period_us = 1000000 / 60;
+// The clock counts sixtieths of a millisecond, so that both a millisecond
+// and the real screen's 1/60 s between two frames are whole numbers of it.
+constexpr uint64_t units_per_ms = 60;
+constexpr uint64_t frame_period = 1000;
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(uint32_t start_tick) : tick_(start_tick), start_tick_(start_tick) {
@@ -19,15 +21,15 @@ bool HeadlessPlatform::create_window(const char* title) {
     return true;
 }
 
-void HeadlessPlatform::advance_us(uint64_t us) {
-    elapsed_us_ += us;
-    tick_ = start_tick_ + static_cast<uint32_t>(elapsed_us_ / 1000);
+void HeadlessPlatform::pass_time(uint64_t units) {
+    elapsed_ += units;
+    tick_ = start_tick_ + static_cast<uint32_t>(elapsed_ / units_per_ms);
 }
 
 void HeadlessPlatform::sleep_ms(uint32_t ms) {
     ++sleeps;
     slept_ms += ms;
-    advance_us(static_cast<uint64_t>(ms) * 1000);
+    pass_time(ms * units_per_ms);
 }
 
 bool HeadlessPlatform::open_screen(int width, int height) {
@@ -40,11 +42,9 @@ bool HeadlessPlatform::open_screen(int width, int height) {
 }
 
 void HeadlessPlatform::present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
-    if (presented_once_ && elapsed_us_ < last_present_us_ + frame_period_us) {
-        advance_us(last_present_us_ + frame_period_us - elapsed_us_);
-    }
+    if (presented_once_ && elapsed_ < last_present_ + frame_period) pass_time(last_present_ + frame_period - elapsed_);
     presented_once_ = true;
-    last_present_us_ = elapsed_us_;
+    last_present_ = elapsed_;
     ++presents;
     for (int y = 0; y < screen_height; ++y) {
         std::memcpy(shown_pixels.data() + static_cast<size_t>(y) * screen_width,
@@ -54,6 +54,7 @@ void HeadlessPlatform::present(const uint8_t* pixels, int pitch, const PaletteEn
 }
 
 void HeadlessPlatform::show_palette(const PaletteEntry* palette) {
+    ++palette_changes;
     std::copy(palette, palette + 256, shown_palette.begin());
 }
 

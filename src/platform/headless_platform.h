@@ -64,6 +64,7 @@ public:
     bool keyboard_open = false;
     bool joystick_open = false;
     uint64_t presents = 0;
+    uint64_t palette_changes = 0;  // show_palette calls: colours changed without a new frame
     uint64_t sleeps = 0;
     uint64_t slept_ms = 0;
     std::vector<uint8_t> shown_pixels;          // the last presented frame, 640 x 480
@@ -72,12 +73,12 @@ public:
     int screen_height = 0;
 
 private:
-    void advance_us(uint64_t us);
+    void pass_time(uint64_t units);
 
     uint32_t tick_;
     uint32_t start_tick_;
-    uint64_t elapsed_us_ = 0;
-    uint64_t last_present_us_ = 0;
+    uint64_t elapsed_ = 0;       // in sixtieths of a millisecond
+    uint64_t last_present_ = 0;
     bool presented_once_ = false;
     HeadlessAudio audio_;
 };
