@@ -7,9 +7,9 @@ namespace {
 
 constexpr uint64_t flips_per_second = 60;
 
-// SDL_Delay may oversleep by a millisecond or two; the rest is spun out on
-// the performance counter.
-constexpr uint64_t spin_margin_ms = 2;
+// SDL_Delay mostly oversleeps by a tenth of a millisecond; the last
+// millisecond or so is spun out on the performance counter.
+constexpr uint64_t spin_margin_ms = 1;
 
 void wait_until(uint64_t deadline) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();

@@ -8,6 +8,8 @@ bool open_window(SdlWindow& window, const char* title, int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Keys are read as keys: no input method may take them for text.
+    SDL_StopTextInput();
     window.had_focus = (SDL_GetWindowFlags(window.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
     window.quit = false;
     return true;

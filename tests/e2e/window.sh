@@ -16,8 +16,25 @@ if [ "${WINDOW_TEST_INSIDE_X:-}" != 1 ]; then
             exit 1
         fi
     done
-    WINDOW_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+    # xvfb-run -a can lose a race for a display number against another test
+    # starting at the same moment: try again when the tests never began.
+    attempt=1
+    while :; do
+        started=$(mktemp "${TMPDIR:-/tmp}/wendrix2-window-started-XXXXXX")
+        rm -f "$started"
+        code=0
+        WINDOW_TEST_INSIDE_X=1 WINDOW_TEST_STARTED="$started" \
+            xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@" || code=$?
+        if [ -e "$started" ] || [ $attempt -ge 3 ]; then
+            rm -f "$started"
+            exit "$code"
+        fi
+        echo "window.sh: the virtual X server did not start; trying again" >&2
+        attempt=$((attempt + 1))
+        sleep 1
+    done
 fi
+touch "$WINDOW_TEST_STARTED"
 
 game="$build/wendrix2"
 testdata="$build/wendrix2-testdata"
@@ -87,10 +104,16 @@ dir="$work/escape"
 "$testdata" "$dir"
 start_game "$dir"
 wait_for_window >/dev/null
-sleep 2  # the title fades in over 13 frames of 50 ms
-import -window root "$work/escape.png"
-colours=$(identify -format '%k' "$work/escape.png")
-[ "$colours" -ge 16 ] || fail "escape: the screen shows $colours colours, not the title"
+# The title fades in from black over 13 frames of 50 ms.
+tries=0
+while :; do
+    import -window root "$work/escape.png"
+    colours=$(identify -format '%k' "$work/escape.png")
+    [ "$colours" -lt 16 ] || break
+    [ $tries -lt 40 ] || fail "escape: after 10 s the screen shows $colours colours, not the title"
+    sleep 0.25
+    tries=$((tries + 1))
+done
 xdotool windowfocus --sync "$(wait_for_window)"
 xdotool keydown Escape
 sleep 0.3
