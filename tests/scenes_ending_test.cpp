@@ -42,6 +42,7 @@ TEST(BossEntrance, ThePlayerWalksButCannotShoot) {
     SceneGame s;
     enter_boss_stage(s);
     ASSERT_TRUE(s.run_until(scene_boss_entrance, 3, 20));
+    EXPECT_EQ(s.audio_events("music_start", 6), 1);
     EXPECT_EQ(s.game.player.x, 100);
     s.hold({keys::right, keys::fire});
     for (int t = 0; t < 50; ++t) ASSERT_TRUE(s.frame());
@@ -108,8 +109,10 @@ TEST(Ending, ShowsTheLinesThePicturesAndTheLastPicture) {
     EXPECT_EQ(s.platform.shown_palette[text_line].red, text_line);
     ASSERT_TRUE(s.run_until(scene_ending, 2, 30));
     EXPECT_EQ(s.shown(0, 210), text_line + 1);
+    EXPECT_EQ(s.audio_events("music_start"), 0);
     ASSERT_TRUE(s.run_until(scene_ending, 3, 30));
     EXPECT_EQ(s.shown(0, 210), text_line + 2);
+    EXPECT_EQ(s.audio_events("music_start", -1), 1) << "the ending music, with the third line";
     EXPECT_EQ(s.shown(0, 0), 0);
 
     ASSERT_TRUE(s.run_until(scene_ending, 4, 30));
@@ -131,6 +134,23 @@ TEST(Ending, ShowsTheLinesThePicturesAndTheLastPicture) {
     EXPECT_EQ(s.platform.shown_palette[last_picture].red, 0) << "still black";
     ASSERT_TRUE(s.run_until(scene_ending, 8, 30));
     EXPECT_EQ(s.platform.shown_palette[last_picture].red, last_picture);
+    EXPECT_EQ(s.audio_events("music_stop"), 0);
+    ASSERT_TRUE(s.run_until(scene_opening, 0, 30));
+    EXPECT_EQ(s.audio_events("music_stop"), 1);
+}
+
+TEST(Ending, RunsTheSameWithoutSound) {
+    uint32_t duration[2] = {};
+    for (int sound = 0; sound < 2; ++sound) {
+        SceneGame s;
+        if (sound == 0) s.game.sound.available = false;
+        enter_boss_stage(s);
+        const uint32_t start = s.platform.tick_count();
+        run_ending(s);
+        duration[sound] = s.platform.tick_count() - start;
+        EXPECT_EQ(s.audio_events("music_start"), sound);
+    }
+    EXPECT_EQ(duration[0], duration[1]);
 }
 
 TEST(Ending, AMissingPictureStopsTheGameAtTheStepThatLoadsIt) {

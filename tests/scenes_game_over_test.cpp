@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/sound.h"
 #include "support/scene_fixtures.h"
 #include "world/stage_loader.h"
 
@@ -43,12 +44,14 @@ TEST(GameOver, LeftAndRightMoveTheChoice) {
         std::initializer_list<int> held;
         int32_t after;
         uint64_t flips;
+        int sels;
     } cases[] = {
-        {0, {keys::left}, 0, 1},
-        {0, {keys::right}, 1, 1},
-        {1, {keys::left}, 0, 1},
-        {0, {keys::left, keys::right}, 1, 2},  // left first, then right
-        {1, {keys::left, keys::right}, 1, 2},
+        {0, {keys::left}, 0, 1, 0},
+        {0, {keys::right}, 1, 1, 1},
+        {1, {keys::left}, 0, 1, 1},
+        {1, {keys::right}, 1, 1, 0},
+        {0, {keys::left, keys::right}, 1, 2, 1},  // left first, then right
+        {1, {keys::left, keys::right}, 1, 2, 2},
     };
     for (const auto& c : cases) {
         SceneGame s;
@@ -59,6 +62,7 @@ TEST(GameOver, LeftAndRightMoveTheChoice) {
         ASSERT_TRUE(s.frame());
         EXPECT_EQ(s.game.continue_choice, c.after);
         EXPECT_EQ(s.platform.presents, presents + c.flips);
+        EXPECT_EQ(s.audio_events("effect", effect_sel), c.sels);
         const uint8_t marked = c.after == 1 ? give_up_block : continue_screen;
         EXPECT_EQ(s.shown(81, 290), marked);
         EXPECT_EQ(s.shown(552, 409), marked);
@@ -111,6 +115,8 @@ TEST(GameOver, ContinueInStageSixGoesOnWithTheBossEntranceAtStepOne) {
     EXPECT_EQ(s.game.scene, scene_boss_entrance);
     EXPECT_EQ(s.game.scene_step, 1);
     ASSERT_TRUE(s.run_until(scene_play, 0, 70));
+    EXPECT_EQ(s.audio_events("music_start"), 0) << "the stage music plays on";
+    EXPECT_EQ(s.audio_events("music_stop"), 0);
 }
 
 TEST(GameOver, GivingUpShowsTheGameOverPictureAndReturnsToTheTitle) {
@@ -118,9 +124,12 @@ TEST(GameOver, GivingUpShowsTheGameOverPictureAndReturnsToTheTitle) {
     reach_choice(s, 3);
     s.hold({keys::right, keys::fire});
     ASSERT_TRUE(s.frame());
+    EXPECT_EQ(s.audio_events("effect", effect_ok), 1);
     s.platform.release_all_keys();
     ASSERT_TRUE(s.run_until(scene_game_over, 10, 13));
+    EXPECT_EQ(s.audio_events("music_stop"), 0);
     ASSERT_TRUE(s.frame());
+    EXPECT_EQ(s.audio_events("music_stop"), 1);
     EXPECT_EQ(s.game.fade_level, -240);
     EXPECT_EQ(s.shown(0, 0), game_over);
     ASSERT_TRUE(s.run_until(scene_game_over, 12, 12));

@@ -66,6 +66,8 @@ TEST(StageClear, TalliesThePlayClockOneDigitPerFrameFromX328To440) {
     const uint8_t clock[8] = {5, 4, 3, 0, 0, 0, 0, 0};  // 345 frames
     std::copy(clock, clock + 8, s.game.play_clock);
     s.game.scene = scene_stage_clear;
+    ASSERT_TRUE(s.frame());
+    EXPECT_EQ(s.audio_events("music_stop"), 1) << "no music during the tally";
     ASSERT_TRUE(s.run_until(scene_stage_clear, 4, 40));
     EXPECT_EQ(s.shown(300, 200), clear);
 
@@ -118,7 +120,9 @@ TEST(StageStart, PaintsTheFirstFrameWithoutInputAndFadesItIn) {
     s.hold({keys::right, keys::fire});
     ASSERT_TRUE(s.frame());
     EXPECT_EQ(s.platform.presents, 0u);
+    EXPECT_EQ(s.audio_events("music_start"), 0);
     ASSERT_TRUE(s.frame());
+    EXPECT_EQ(s.audio_events("music_start", 0), 1);
     EXPECT_EQ(s.game.scene_step, 2);
     EXPECT_EQ(s.game.player.x, 100);
     EXPECT_EQ(s.platform.presents, 1u);

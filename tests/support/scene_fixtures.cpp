@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "audio/sound.h"
 #include "scenes/scenes.h"
+#include "shell/paths.h"
+#include "support/audio_fixtures.h"
 #include "shell/startup.h"
 
 namespace {
@@ -20,11 +23,6 @@ void write_picture(const std::string& path, int width, int height, F value_at) {
     write_file(path, make_picture_file(width, height, pixels));
 }
 
-// A type-0 MIDI file with one empty track.
-std::vector<uint8_t> tiny_midi_file() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-            'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
-}
 }  // namespace
 
 std::vector<uint8_t> make_stage_file(const StageSpec& spec) {
@@ -84,8 +82,9 @@ void write_scene_game_dir() {
     write_file("gxp/end4.gxp", make_plain_picture(640, 480, last_picture));
     for (int n = 0; n < 6; ++n) write_stage(n, StageSpec{});
     write_stage(6, boss_stage_spec());
-    for (int n = 0; n <= 6; ++n) write_file("gxm/stg" + std::to_string(n) + ".gxm", tiny_midi_file());
-    write_file("gxm/end.gxm", tiny_midi_file());
+    for (int n = 0; n <= 6; ++n) write_file("gxm/stg" + std::to_string(n) + ".gxm", make_test_midi());
+    write_file("gxm/end.gxm", make_test_midi());
+    for (const char* effect : effect_files) write_file(host_path(effect), make_effect_file({0, 1000, -1000, 0}));
 }
 
 SceneGame::SceneGame() : game(*test), platform(test.platform) {
@@ -99,4 +98,11 @@ bool SceneGame::run_until(uint8_t scene, int32_t step, int limit) {
         if (!frame()) return false;
     }
     return game.scene == scene && game.scene_step == step;
+}
+
+int SceneGame::audio_events(const char* what, int which) {
+    int count = 0;
+    for (const HeadlessAudioEvent& e : test.platform.headless_audio().events)
+        if (e.what == what && (which == any_event || e.which == which)) ++count;
+    return count;
 }

@@ -41,7 +41,7 @@ void write_stage(int number, const StageSpec& spec);
 StageSpec boss_stage_spec();
 
 // Every file the game reads: sprite sheets, scene pictures, stages 0 to 6 and
-// their music, the ending music. Effects are left out: the game runs silent.
+// their music, the ending music, the ten effects.
 void write_scene_game_dir();
 
 // A game started up in a fresh game directory. Frames run through the
@@ -58,6 +58,10 @@ struct SceneGame {
     // frames; false if it never got there or the game stopped.
     bool run_until(uint8_t scene, int32_t step, int limit = 2000);
     void hold(std::initializer_list<int> codes) { platform.hold_keys(codes); }
+    // How many times the audio was told of `what` ("effect", "music_start",
+    // "music_stop") with `which`, or with any value when `which` is omitted.
+    int audio_events(const char* what, int which = any_event);
+    static constexpr int any_event = -1000;
     uint8_t shown(int x, int y) const { return platform.shown_pixels[static_cast<size_t>(y) * 640 + x]; }
 };
 
