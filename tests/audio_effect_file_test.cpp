@@ -100,6 +100,7 @@ TEST(EffectFile, ShortDataChunkKeepsItsClaimedSizeAndDeliversWhatIsThere) {
     EXPECT_EQ(parsed->data.size(), 5u);
 }
 
+// The file's data refers to `data`, which must outlive it.
 EffectFile pcm_file(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& data) {
     EffectFile file;
     file.format.format_tag = 1;
@@ -185,7 +186,8 @@ TEST(EffectBuffer, OtherRatesAreResampledToTheOutputRate) {
 }
 
 TEST(EffectBuffer, ShortFileLeavesTheRestOfTheBufferSilent) {
-    EffectFile file = pcm_file(1, 22050, 16, pcm16_bytes({7, 7}));
+    const std::vector<uint8_t> data = pcm16_bytes({7, 7});
+    EffectFile file = pcm_file(1, 22050, 16, data);
     file.data_size = 200;
     const auto buffer = create_effect_buffer(file, 22050);
     ASSERT_TRUE(buffer);
@@ -194,7 +196,8 @@ TEST(EffectBuffer, ShortFileLeavesTheRestOfTheBufferSilent) {
 }
 
 TEST(EffectBuffer, FormatWithoutADecoderLoadsAndPlaysNothing) {
-    EffectFile file = pcm_file(1, 22050, 16, pcm16_bytes({7, 7, 7, 7}));
+    const std::vector<uint8_t> data = pcm16_bytes({7, 7, 7, 7});
+    EffectFile file = pcm_file(1, 22050, 16, data);
     file.format.format_tag = 2;
     const auto buffer = create_effect_buffer(file, 22050);
     ASSERT_TRUE(buffer);
