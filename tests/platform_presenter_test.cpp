@@ -37,29 +37,24 @@ TEST(PlatformPresenter, ConvertsThroughThePaletteHonouringBothPitches) {
 TEST(PlatformPresenter, FlipsKeepTheirCadenceAndNeverComeCloserThanAPeriod) {
     constexpr uint64_t period = 100;
     struct Step {
-        uint64_t now;
-        uint64_t shown_at;
+        uint64_t ready;     // the frame is ready to show
+        uint64_t deadline;  // when it may be shown
+        uint64_t shown;     // when it went out (a wait may oversleep)
     };
     const Step steps[] = {
-        {7, 7},      // the first frame is shown at once
-        {20, 107},   // early: waits for its turn
-        {150, 207},  // on time: the cadence holds, drift-free
-        {207, 307},
-        {520, 520},  // late by frames: shown at once, no burst to catch up
-        {530, 620},
-        {655, 720},  // late by less than a frame: paced from the late one
-        {900, 900},
+        {7, 7, 7},        // the first frame is shown at once
+        {20, 107, 107},   // early: waits for its turn
+        {150, 207, 207},  // on time: the cadence holds, without drift
+        {207, 307, 307},
+        {520, 520, 520},  // late by frames: shown at once, no burst to catch up
+        {530, 620, 623},  // the wait overslept by 3
+        {650, 723, 723},  // so the next waits a whole period from there
+        {900, 900, 900},
     };
     FlipPacer pacer;
-    uint64_t previous = 0;
     for (const Step& step : steps) {
-        const uint64_t at = schedule_flip(pacer, step.now, period);
-        EXPECT_EQ(at, step.shown_at) << "asked at " << step.now;
-        EXPECT_GE(at, step.now);
-        if (&step != &steps[0]) {
-            EXPECT_GE(at - previous, period);
-        }
-        previous = at;
+        EXPECT_EQ(flip_deadline(pacer, step.ready), step.deadline) << "ready at " << step.ready;
+        mark_flip(pacer, step.shown, period);
     }
 }
 

@@ -11,14 +11,16 @@ constexpr uint64_t flips_per_second = 60;
 // millisecond or so is spun out on the performance counter.
 constexpr uint64_t spin_margin_ms = 1;
 
-void wait_until(uint64_t deadline) {
+// Returns the counter's reading once the deadline has come.
+uint64_t wait_until(uint64_t deadline) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return;
+    if (now >= deadline) return now;
     const uint64_t remaining_ms = (deadline - now) * 1000 / frequency;
     if (remaining_ms > spin_margin_ms) SDL_Delay(static_cast<uint32_t>(remaining_ms - spin_margin_ms));
-    while (SDL_GetPerformanceCounter() < deadline) {
+    while ((now = SDL_GetPerformanceCounter()) < deadline) {
     }
+    return now;
 }
 
 void draw_frame(SdlPresenter& presenter, const PaletteEntry* palette) {
@@ -69,11 +71,13 @@ void convert_frame(const uint8_t* pixels, int pitch, const uint32_t table[256], 
     }
 }
 
-uint64_t schedule_flip(FlipPacer& pacer, uint64_t now, uint64_t period) {
-    const uint64_t at = (pacer.started && now < pacer.next) ? pacer.next : now;
+uint64_t flip_deadline(const FlipPacer& pacer, uint64_t now) {
+    return pacer.started && now < pacer.next ? pacer.next : now;
+}
+
+void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period) {
     pacer.started = true;
-    pacer.next = at + period;
-    return at;
+    pacer.next = shown_at + period;
 }
 
 bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height) {
@@ -105,9 +109,11 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
                     pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(presenter.width));
     }
     draw_frame(presenter, palette);
-    const uint64_t period = SDL_GetPerformanceFrequency() / flips_per_second;
-    wait_until(schedule_flip(presenter.pacer, SDL_GetPerformanceCounter(), period));
+    // Paced from the moment each flip really went out: a wait that overslept
+    // delays the next flip too, never shortens the gap.
+    const uint64_t shown_at = wait_until(flip_deadline(presenter.pacer, SDL_GetPerformanceCounter()));
     SDL_RenderPresent(presenter.renderer);
+    mark_flip(presenter.pacer, shown_at, SDL_GetPerformanceFrequency() / flips_per_second);
 }
 
 void recolour_frame(SdlPresenter& presenter, const PaletteEntry* palette) {

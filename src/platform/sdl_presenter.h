@@ -16,14 +16,17 @@ void palette_to_argb(const PaletteEntry* palette, uint32_t table[256]);
 void convert_frame(const uint8_t* pixels, int pitch, const uint32_t table[256], uint8_t* out, int out_pitch,
                    int width, int height);
 
-// When the next frame may be shown, in performance-counter ticks. A frame is
-// due one period after the previous one; a late frame is shown at once and
-// the following ones are paced from it, so no two frames come closer.
+// Paces the flips: a frame is shown no sooner than one period after the
+// previous one was. Frames on time keep an even cadence; a late one is shown
+// at once and the cadence goes on from it, so frames never bunch up.
 struct FlipPacer {
     bool started = false;
-    uint64_t next = 0;
+    uint64_t next = 0;  // the earliest moment for the next flip
 };
-uint64_t schedule_flip(FlipPacer& pacer, uint64_t now, uint64_t period);
+// When a frame ready at `now` may be shown; times in performance-counter ticks.
+uint64_t flip_deadline(const FlipPacer& pacer, uint64_t now);
+// The frame went to the screen at `shown_at`.
+void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period);
 
 struct SdlPresenter {
     SDL_Renderer* renderer = nullptr;
