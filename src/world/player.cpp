@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t screen_width = 640;
 constexpr int32_t screen_height = 480;
 
-// Heights of the postures that the probes are measured from.
+// Body sizes that the probes are measured from.
 constexpr int32_t upright_height = 44;
 constexpr int32_t falling_height = 36;
 constexpr int32_t down_width = 40;
@@ -19,6 +19,9 @@ constexpr int32_t down_probe_middle = 19;
 constexpr int32_t ground_gap = 3;
 constexpr int32_t ground_probe_right = 16;
 constexpr int32_t wall_gap_left = 4;
+// Where a player that dropped out of the map is left, above the map's bottom.
+constexpr int32_t dropped_out_rise = 34;
+constexpr int32_t thrown_dropped_out_rise = 25;
 
 constexpr int16_t jump_speed = 20;
 constexpr int16_t fall_start_speed = 2;
@@ -163,7 +166,7 @@ void move_vertically(Game& game) {
         player.y += player.speed_y;
         if (player.y + falling_height + ground_gap >= game.stage.height_px) {
             game.scene = scene_game_over;
-            player.y = game.stage.height_px - 34;
+            player.y = game.stage.height_px - dropped_out_rise;
         } else if (solid_under_feet(game, player.y + falling_height + ground_gap)) {
             player.y -= (player.y + upright_height + ground_gap) % 32;
             player.posture = posture_upright;
@@ -244,7 +247,7 @@ void update_down(Game& game) {
         player.y += player.speed_y;
         if (player.y + down_height + ground_gap >= game.stage.height_px) {
             game.scene = scene_game_over;
-            player.y = game.stage.height_px - 25;
+            player.y = game.stage.height_px - thrown_dropped_out_rise;
         }
         if (solid_across_body(game, player.y + down_height + ground_gap)) {
             player.y -= (player.y + down_height + ground_gap) % 32;
