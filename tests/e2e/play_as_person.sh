@@ -1,0 +1,297 @@
+#!/bin/sh
+# The real game in a virtual X server, played as a person would, in a copy of
+# the game directory that the content build makes: the title comes up, fire
+# starts stage 0, the cursor keys move the player, Escape ends with exit code
+# 0 and the shutdown writes the frame delay and the volume and nothing else.
+# Then Sonvale switches the sound off with Space and Return, and the next run
+# of the game opens no sound device at all.
+# Usage: sh play_as_person.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
+set -eu
+
+build=$(cd "$1" && pwd)
+
+if [ "${PLAY_TEST_INSIDE_X:-}" != 1 ]; then
+    for tool in xvfb-run xauth xdotool xwininfo import convert compare identify od cmp timeout; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "play_as_person.sh: $tool is missing; scripts/install-deps installs it" >&2
+            exit 1
+        fi
+    done
+    for file in wendrix2 sonvale game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
+        [ -e "$build/$file" ] || { echo "play_as_person.sh: $build/$file is missing; build the game, sonvale and game_data" >&2; exit 1; }
+    done
+    # xvfb-run -a can hand one display number to two runs started at once
+    # (ctest --parallel): begin the search at a number of this process's own.
+    PLAY_TEST_INSIDE_X=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" sh "$0" "$@"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-play-XXXXXX")
+dir="$work/game"
+pid=""
+passed=0
+cleanup() {
+    status=$?
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "play_as_person.sh: screenshots and logs kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "play_as_person.sh: FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# X calls that could wait for a window that is gone never wait long.
+xdo() { timeout 5 xdotool "$@"; }
+
+# hold KEY SECONDS: the key is down for that long, as a finger holds it.
+hold() {
+    xdo keydown "$1"
+    sleep "$2"
+    xdo keyup "$1"
+}
+
+# start_game NAME: the real game in $dir in the background, into $pid, its
+# sound written by SDL's file-writing driver to $work/NAME.raw.
+start_game() {
+    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" exec timeout 60 "$build/wendrix2") \
+        >"$work/$1.log" 2>&1 &
+    pid=$!
+}
+
+# game_window: the game's window id. The window may be made anew while the
+# renderer starts: look it up again before each use.
+game_window() {
+    tries=0
+    while [ $tries -lt 100 ]; do
+        window=$(xdo search --name '^Wendrix2$' 2>/dev/null | head -n 1 || true)
+        if [ -n "$window" ]; then
+            echo "$window"
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    fail "no window titled Wendrix2 within 10 s"
+}
+
+# shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
+# game's window, $work/NAME-window.png.
+shoot() {
+    timeout 10 import -window root "$work/$1.png" || fail "$1: no screenshot"
+    convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
+}
+
+# window_geometry: WxH+X+Y of the game's window on the screen, looked up
+# again while the window is being made anew.
+window_geometry() {
+    tries=0
+    while [ $tries -lt 20 ]; do
+        geometry=$(xwininfo -id "$(game_window)" 2>/dev/null |
+            sed -n 's/^ *-geometry \([0-9]*x[0-9]*+[0-9]*+[0-9]*\).*/\1/p')
+        if [ -n "$geometry" ]; then
+            echo "$geometry"
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    fail "the game's window has no geometry"
+}
+
+colours_of() { identify -format '%k' "$1"; }
+brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
+more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# changed A B: the share of the play view (the window above the status row)
+# that differs between the screenshots A and B, 0 to 1.
+changed() {
+    for shot in "$1" "$2"; do
+        convert "$work/$shot-window.png" -crop 640x400+0+0 +repage "$work/$shot-view.png"
+    done
+    differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
+    awk -v n="$differing" 'BEGIN { printf "%.3f", n / (640 * 400) }'
+}
+
+# shown NAME: the screenshot NAME shows a picture: more than a few colours, not black.
+shown() {
+    [ "$(colours_of "$work/$1.png")" -gt 8 ] && more_than "$(brightness_of "$work/$1.png")" 0.01
+}
+
+# wait_until_faded_in NAME: polls the screen for 10 s until it shows a picture
+# whose brightness has stopped rising. A blinking block may still change it.
+wait_until_faded_in() {
+    shoot "$1-before"
+    tries=0
+    while [ $tries -lt 50 ]; do
+        sleep 0.2
+        shoot "$1"
+        if shown "$1"; then
+            rise=$(awk -v a="$(brightness_of "$work/$1-before.png")" -v b="$(brightness_of "$work/$1.png")" \
+                'BEGIN { print b - a }')
+            more_than 0.002 "$rise" && return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before it was shown"
+        mv "$work/$1.png" "$work/$1-before.png"
+        tries=$((tries + 1))
+    done
+    fail "$1: nothing steady was shown within 10 s"
+}
+
+# left_title NAME TITLE: polls for 2 s whether the play view differs from
+# the title's screenshot in more than half its pixels.
+left_title() {
+    tries=0
+    while [ $tries -lt 10 ]; do
+        shoot "$1"
+        more_than "$(changed "$2" "$1")" 0.5 && return 0
+        kill -0 "$pid" 2>/dev/null || fail "$1: the game ended on the title"
+        sleep 0.2
+        tries=$((tries + 1))
+    done
+    return 1
+}
+
+# start_from_title NAME: fire, held while the title shows, starts a new game.
+# A busy machine may still be fading the title in: press again, as a person
+# would, up to five times.
+start_from_title() {
+    presses=0
+    while [ $presses -lt 5 ]; do
+        hold KP_1 0.3
+        left_title "$1-leaving-title" "$1-title" && return 0
+        presses=$((presses + 1))
+    done
+    fail "$1: five presses of fire (keypad 1) left the title on the screen"
+}
+
+# wait_until_settled NAME: polls for 10 s until two screenshots 0.3 s apart,
+# NAME-before and NAME, differ in under 2% of the play view and the later
+# one shows a picture (a fade is over).
+wait_until_settled() {
+    shoot "$1-before"
+    tries=0
+    while [ $tries -lt 30 ]; do
+        sleep 0.3
+        shoot "$1"
+        shown "$1" && more_than 0.02 "$(changed "$1-before" "$1")" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "$1: the game ended"
+        mv "$work/$1-window.png" "$work/$1-before-window.png"
+        tries=$((tries + 1))
+    done
+    fail "$1: the screen kept changing for 10 s"
+}
+
+# stop_game NAME: Escape, then the exit code must be 0 within 10 s.
+stop_game() {
+    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    hold Escape 0.2
+    tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $tries -lt 100 ] || fail "$1: the game still runs 10 s after Escape"
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    code=0
+    wait "$pid" || code=$?
+    pid=""
+    [ "$code" -eq 0 ] || fail "$1: exit code $code"
+}
+
+# play NAME: from the launch to Escape, as a person plays: the title, fire,
+# stage 0, running right, a jump and a shot.
+play() {
+    start_game "$1"
+    game_window >/dev/null
+    wait_until_faded_in "$1-title"
+    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    start_from_title "$1"
+    wait_until_settled "$1-stage"
+    hold Right 1.5
+    shoot "$1-ran"
+    still=$(changed "$1-stage-before" "$1-stage")
+    moved=$(changed "$1-stage" "$1-ran")
+    more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" ||
+        fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    hold KP_2 0.3  # jump
+    hold KP_1 0.1  # fire
+    sleep 0.3
+    hold KP_1 0.1
+    sleep 0.5
+    shoot "$1-before-escape"
+    shown "$1-before-escape" || fail "$1: the screen before Escape is blank"
+    kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before Escape"
+    stop_game "$1"
+}
+
+settings="$dir/dat/wdcnf.gxf"
+byte_at() { od -An -tu1 -j"$1" -N1 "$settings" | tr -d ' '; }
+first_five() { od -An -tu1 -N5 "$settings" | tr -s ' ' | sed 's/^ //;s/ $//'; }
+cp -R "$build/game" "$dir"
+[ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "the content build's settings file is not 70 bytes"
+[ "$(byte_at 5)" -eq 1 ] || fail "the content build's settings file has the sound off"
+
+# Sound on: the game opens SDL's audio device, and the shutdown writes frame
+# delay 10 and the volume -2500 that opening sound sets, little-endian.
+cp "$settings" "$work/before-on.gxf"
+play sound-on
+[ -s "$work/sound-on.raw" ] || fail "sound on: no audio was written; the sound device was not opened"
+[ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "sound on: the settings file changed its length"
+[ "$(first_five)" = "10 60 246 255 255" ] ||
+    fail "sound on: bytes 0 to 4 are $(first_five), not frame delay 10 and volume -2500"
+cmp -s -i 5 "$work/before-on.gxf" "$settings" || fail "sound on: the game changed bytes 5 to 69"
+echo "play_as_person.sh: sound on: title, stage 0, ran right, exit 0, settings written, audio device opened"
+passed=$((passed + 1))
+
+# Sonvale in the same directory: Space unchecks the sound, Return confirms.
+cp "$settings" "$work/before-sonvale.gxf"
+(cd "$dir" && exec timeout 30 "$build/sonvale") >"$work/sonvale.log" 2>&1 &
+pid=$!
+tries=0
+while :; do
+    sonvale=$(xdo search --onlyvisible --name '^Sonvale$' 2>/dev/null | head -n 1 || true)
+    [ -z "$sonvale" ] || break
+    kill -0 "$pid" 2>/dev/null || fail "sonvale: it ended before its window appeared"
+    [ $tries -lt 100 ] || fail "sonvale: no window titled Sonvale within 10 s"
+    sleep 0.1
+    tries=$((tries + 1))
+done
+sleep 0.3
+xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
+xdo key space
+sleep 0.2
+xdo key Return
+tries=0
+while kill -0 "$pid" 2>/dev/null; do
+    [ $tries -lt 100 ] || fail "sonvale: it still runs 10 s after Return"
+    sleep 0.1
+    tries=$((tries + 1))
+done
+code=0
+wait "$pid" || code=$?
+pid=""
+[ "$code" -eq 0 ] || fail "sonvale: exit code $code"
+[ "$(byte_at 5)" -eq 0 ] || fail "sonvale: byte 5 is $(byte_at 5) after unchecking, not 0"
+cmp -s -n 5 "$work/before-sonvale.gxf" "$settings" && cmp -s -i 6 "$work/before-sonvale.gxf" "$settings" ||
+    fail "sonvale: it changed bytes other than byte 5"
+echo "play_as_person.sh: sonvale: Space and Return switched the sound off"
+passed=$((passed + 1))
+
+# Sound off: no audio device is opened, and the shutdown writes back the
+# frame delay and volume it read, so the file stays as Sonvale left it.
+cp "$settings" "$work/before-off.gxf"
+play sound-off
+[ ! -e "$work/sound-off.raw" ] || fail "sound off: the game opened an audio device"
+cmp -s "$work/before-off.gxf" "$settings" || fail "sound off: the settings file changed ($(first_five) now)"
+echo "play_as_person.sh: sound off: title, stage 0, ran right, exit 0, no audio device, settings unchanged"
+passed=$((passed + 1))
+
+echo "play_as_person.sh: $passed passed, 0 failed"
