@@ -1,8 +1,10 @@
 // Presenting a frame and one fade step, each beside a plain copy of the same
 // output, measured in the same run. Goal: presenting costs at most twice the
-// copy of its 32-bit output.
+// copy of its 32-bit output. Each runs several times and reports its fastest
+// run too: on a busy machine that is the figure to compare.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +16,9 @@ namespace {
 
 constexpr int width = 640;
 constexpr int height = 480;
+
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+#define PRESENT_BENCHMARK(name) BENCHMARK(name)->Repetitions(5)->ComputeStatistics("min", fastest)
 
 void BM_PresentConvertFrame(benchmark::State& state) {
     std::vector<uint8_t> frame(width * height);
@@ -31,7 +36,7 @@ void BM_PresentConvertFrame(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
 }
-BENCHMARK(BM_PresentConvertFrame);
+PRESENT_BENCHMARK(BM_PresentConvertFrame);
 
 void BM_CopyFrame32(benchmark::State& state) {
     std::vector<uint32_t> source(width * height, 0xFF123456u);
@@ -43,7 +48,7 @@ void BM_CopyFrame32(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
 }
-BENCHMARK(BM_CopyFrame32);
+PRESENT_BENCHMARK(BM_CopyFrame32);
 
 // One fade step: 256 entries computed from the master palette and shown.
 void BM_FadeStep(benchmark::State& state) {
@@ -61,7 +66,7 @@ void BM_FadeStep(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 4);
 }
-BENCHMARK(BM_FadeStep);
+PRESENT_BENCHMARK(BM_FadeStep);
 
 void BM_CopyPalette(benchmark::State& state) {
     std::vector<uint8_t> source(256 * 4, 7);
@@ -73,6 +78,6 @@ void BM_CopyPalette(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 4);
 }
-BENCHMARK(BM_CopyPalette);
+PRESENT_BENCHMARK(BM_CopyPalette);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/sdl_presenter.h"
 
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -45,29 +44,14 @@ void palette_to_argb(const PaletteEntry* palette, uint32_t table[256]) {
     }
 }
 
-// Eight indices come in one 64-bit load: the table lookups, not the reads,
-// are then what the conversion costs.
 void convert_frame(const uint8_t* pixels, int pitch, const uint32_t table[256], uint8_t* out, int out_pitch,
                    int width, int height) {
     for (int y = 0; y < height; ++y) {
         const uint8_t* source = pixels + static_cast<ptrdiff_t>(y) * pitch;
         uint32_t* row = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * out_pitch);
-        int x = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            for (; x + 8 <= width; x += 8) {
-                uint64_t eight;
-                std::memcpy(&eight, source + x, 8);
-                row[x] = table[eight & 0xFF];
-                row[x + 1] = table[(eight >> 8) & 0xFF];
-                row[x + 2] = table[(eight >> 16) & 0xFF];
-                row[x + 3] = table[(eight >> 24) & 0xFF];
-                row[x + 4] = table[(eight >> 32) & 0xFF];
-                row[x + 5] = table[(eight >> 40) & 0xFF];
-                row[x + 6] = table[(eight >> 48) & 0xFF];
-                row[x + 7] = table[eight >> 56];
-            }
-        }
-        for (; x < width; ++x) row[x] = table[source[x]];
+        // One lookup and one store per pixel; unrolled, the loop itself costs nothing.
+#pragma GCC unroll 8
+        for (int x = 0; x < width; ++x) row[x] = table[source[x]];
     }
 }
 
