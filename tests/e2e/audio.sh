@@ -16,7 +16,9 @@ if [ "${AUDIO_TEST_INSIDE_X:-}" != 1 ]; then
         fi
     done
     [ -d "$build/game/gxw" ] || { echo "audio.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
-    AUDIO_TEST_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@"
+    # Start the search for a free display number away from 99, where every
+    # plain "xvfb-run -a" of a parallel test run starts.
+    AUDIO_TEST_INSIDE_X=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" sh "$0" "$@"
 fi
 
 game="$build/wendrix2"

@@ -7,7 +7,9 @@ build=$(cd "$1" && pwd)
 
 if [ "${SONVALE_E2E_INNER:-}" != 1 ]; then
     command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: run scripts/install-deps" >&2; exit 1; }
-    SONVALE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 800x600x24" sh "$0" "$@"
+    # Start the search for a free display number away from 99, where every
+    # plain "xvfb-run -a" of a parallel test run starts.
+    SONVALE_E2E_INNER=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" sh "$0" "$@"
 fi
 
 work=$(mktemp -d)
