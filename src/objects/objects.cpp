@@ -9,6 +9,7 @@
 #include "objects/object_types.h"
 #include "objects/player_hits.h"
 #include "shell/game.h"
+#include "world/player.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool player_can_be_hurt(const Player& player) {
 
 void touch_player(Game& game, ObjectRecord& object) {
     Player& player = game.player;
-    const Rect& body = game.player_body_size[player.posture];
+    const Rect& body = current_body_size(game);
     const Box player_box{player.x + contact_margin, player.y + contact_margin,
                          body.right - 2 * contact_margin, body.bottom - 2 * contact_margin};
     if (!overlaps(object_box(game, object), player_box)) return;

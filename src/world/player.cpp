@@ -61,11 +61,6 @@ bool held(const Game& game, Action action) { return game.action_state[action] !=
 
 int16_t to_i16(int32_t value) { return static_cast<int16_t>(value); }
 
-const Rect& body_size(const Game& game) {
-    const int16_t posture = game.player.posture;
-    return game.player_body_size[posture >= 0 && posture < 4 ? posture : 0];
-}
-
 void start_falling(Player& player) {
     player.posture = posture_falling;
     player.speed_y = fall_start_speed;
@@ -106,7 +101,7 @@ void steer(Game& game, const RuleSet& rules) {
 
 void move_sideways(Game& game, const RuleSet& rules) {
     Player& player = game.player;
-    const Rect& size = body_size(game);
+    const Rect& size = current_body_size(game);
     const int32_t w = size.right - size.left;
     const int32_t h = size.bottom - size.top;
     player.x += player.speed_x / rules.speed_divisor;
@@ -266,7 +261,7 @@ void update_down(Game& game) {
 // Keeps the body's centre at the screen's centre except near the map's edges.
 void place_camera(Game& game) {
     const Player& player = game.player;
-    const Rect& size = body_size(game);
+    const Rect& size = current_body_size(game);
     Camera& camera = game.camera;
     camera.left = player.x + (size.right - size.left) / 2 - screen_width / 2;
     camera.top = player.y + (size.bottom - size.top) / 2 - screen_height / 2;
@@ -279,6 +274,11 @@ void place_camera(Game& game) {
 }
 
 }  // namespace
+
+const Rect& current_body_size(const Game& game) {
+    const int16_t posture = game.player.posture;
+    return game.player_body_size[posture >= posture_upright && posture <= posture_down ? posture : posture_upright];
+}
 
 void update_player(Game& game) {
     Player& player = game.player;

@@ -2,6 +2,7 @@
 
 #include "audio/sound.h"
 #include "shell/game.h"
+#include "world/player.h"
 #include "world/tile_probe.h"
 
 namespace {
@@ -30,8 +31,7 @@ void fire(Game& game) {
         shot->direction = -1;
         shot->x = player.x - shot_width + spawn_offset;
     } else {
-        const int16_t posture = player.posture >= 0 && player.posture < 4 ? player.posture : 0;
-        const Rect& size = game.player_body_size[posture];
+        const Rect& size = current_body_size(game);
         shot->direction = 1;
         shot->x = player.x + (size.right - size.left) - spawn_offset;
     }
