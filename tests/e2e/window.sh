@@ -16,15 +16,16 @@ if [ "${WINDOW_TEST_INSIDE_X:-}" != 1 ]; then
             exit 1
         fi
     done
-    # xvfb-run -a can lose a race for a display number against another test
-    # starting at the same moment: try again when the tests never began.
+    # The search for a free display starts away from 99, where every plain
+    # "xvfb-run -a" of a parallel test run starts; should it still lose a race
+    # for a number, try again elsewhere when the tests never began.
     attempt=1
     while :; do
         started=$(mktemp "${TMPDIR:-/tmp}/wendrix2-window-started-XXXXXX")
         rm -f "$started"
         code=0
         WINDOW_TEST_INSIDE_X=1 WINDOW_TEST_STARTED="$started" \
-            xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$@" || code=$?
+            xvfb-run -a -n $((100 + ($$ + 271 * attempt) % 800)) -s "-screen 0 1024x768x24" sh "$0" "$@" || code=$?
         if [ -e "$started" ] || [ $attempt -ge 3 ]; then
             rm -f "$started"
             exit "$code"
