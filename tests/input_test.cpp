@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "audio/sound.h"
 #include "input/input.h"
 #include "shell/settings.h"
 #include "support/fixtures.h"
@@ -123,10 +124,30 @@ TEST(Input, LostKeyboardKeepsTheStatesAndFailureStops) {
     EXPECT_FALSE(in.poll({}));
 }
 
+// Escape comes after the actions and before the volume keys and the skip.
 TEST(Input, EscapeStopsAfterTheActionsAreRead) {
     InputGame in;
-    EXPECT_FALSE(in.poll({1, keypad_1}));
-    EXPECT_EQ(in.t->action_state[action_fire], 128u);
+    Game& g = *in.t;
+    g.scene = scene_play;
+    g.skip_progress = 2;
+    g.sound.available = true;
+    g.sound.volume = -2500;
+    EXPECT_FALSE(in.poll({1, keypad_1, key_volume_up, skip_chord_a[0]}));
+    EXPECT_EQ(g.action_state[action_fire], 128u);
+    EXPECT_EQ(g.sound.volume, -2500);
+    EXPECT_EQ(g.scene, scene_play);
+}
+
+// A frame without keyboard data keeps the last states; the joystick still adds to them.
+TEST(Input, WithoutKeyboardDataTheJoystickAddsToTheKeptStates) {
+    InputGame in(true);
+    Game& g = *in.t;
+    ASSERT_TRUE(in.poll({keypad_1}));
+    in.t.platform.keyboard_result = KeyboardRead::lost;
+    in.t.platform.joystick.x = -100;
+    ASSERT_TRUE(in.poll({}));
+    EXPECT_EQ(g.action_state[action_fire], 128u);
+    EXPECT_EQ(g.action_state[action_left], 1u);
 }
 
 TEST(Input, VolumeKeysWithSound) {
@@ -147,6 +168,20 @@ TEST(Input, VolumeKeysWithSound) {
         for (int f = 0; f < c.frames; ++f) ASSERT_TRUE(poll_input(*in.t));
         EXPECT_EQ(in.t->sound.volume, c.end) << c.what;
     }
+}
+
+// The new volume is set on the mix in every frame a key is held.
+TEST(Input, VolumeKeysReachTheMix) {
+    InputGame in;
+    Game& g = *in.t;
+    open_sound(g);
+    ASSERT_TRUE(g.sound.available);
+    for (int f = 0; f < 10; ++f) ASSERT_TRUE(in.poll({key_volume_up}));
+    EXPECT_EQ(g.sound.volume, -2170);
+    EXPECT_FLOAT_EQ(g.sound.primary->gain, volume_gain(-2170));
+    ASSERT_TRUE(in.poll({key_volume_down}));
+    EXPECT_FLOAT_EQ(g.sound.primary->gain, volume_gain(-2203));
+    close_sound(g);
 }
 
 TEST(Input, VolumeKeysDoNothingWithoutSound) {

@@ -217,7 +217,9 @@ TEST(RunGame, EscapeWritesTheSettingsBackKeepingTheRest) {
     EXPECT_EQ(t.platform.window_title, "Wendrix2");
     EXPECT_EQ(t->key_binding[0], 0x49484746u);  // the bindings were read
     std::vector<uint8_t> expected = settings;
-    const uint32_t volume = static_cast<uint32_t>(t->sound.volume);  // the volume in force at the end
+    // The switch was on, so the device's opening volume replaced the file's and is written back.
+    EXPECT_EQ(t.platform.headless_audio().outputs_opened, 1);
+    const uint32_t volume = static_cast<uint32_t>(-2500);
     for (int k = 0; k < 4; ++k) expected[1 + k] = static_cast<uint8_t>(volume >> (8 * k));
     EXPECT_EQ(read_file(settings_path), expected);
     EXPECT_FALSE(t.platform.screen_open);
