@@ -1,0 +1,175 @@
+#include "support/proof_fixtures.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/fixtures.h"
+#include "support/scene_fixtures.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Adds `options` to the sanitizer option variable `name` of the environment.
+std::string with_options(const char* name, const std::string& options) {
+    const char* current = std::getenv(name);
+    return std::string(name) + "=" + (current != nullptr && *current != '\0' ? std::string(current) + ":" : "") + options;
+}
+
+std::string last_lines(const std::string& text, int count) {
+    size_t at = text.size();
+    for (int lines = 0; at > 0 && lines <= count; --at) {
+        if (text[at - 1] == '\n') ++lines;
+    }
+    return text.substr(at);
+}
+
+}  // namespace
+
+const std::vector<std::string>& game_file_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {"gxp/plr.gxp", "gxp/enm.gxp", "gxp/bmb.gxp", "gxp/pat.gxp",
+                                         "gxp/opn.gxp", "gxp/clear.gxp", "gxp/cnt.gxp", "gxp/gov.gxp"};
+        for (int n = 0; n <= 4; ++n) list.push_back("gxp/end" + std::to_string(n) + ".gxp");
+        for (int n = 0; n <= 6; ++n) list.push_back("gxp/stg" + std::to_string(n) + ".gxp");
+        for (int n = 0; n <= 6; ++n) list.push_back("dat/stg" + std::to_string(n) + ".std");
+        for (const char* effect : {"gun", "bomb", "jump", "hit", "get", "tgun", "ssai", "ok", "sel", "beem"}) {
+            list.push_back(std::string("gxw/") + effect + ".gxw");
+        }
+        for (int n = 0; n <= 6; ++n) list.push_back("gxm/stg" + std::to_string(n) + ".gxm");
+        list.push_back("gxm/end.gxm");
+        list.push_back("dat/wdcnf.gxf");
+        return list;
+    }();
+    return names;
+}
+
+std::vector<uint8_t> default_settings_file(bool sound_on) {
+    std::vector<uint8_t> bytes(70, 0);
+    bytes[0] = 10;
+    bytes[5] = sound_on ? 1 : 0;
+    const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
+    const uint32_t joystick[8] = {0, 1, 2, 3, 41, 42, 43, 44};
+    for (int i = 0; i < 8; ++i) {
+        for (int b = 0; b < 4; ++b) {
+            bytes[static_cast<size_t>(6 + 4 * i + b)] = static_cast<uint8_t>(keys[i] >> (8 * b));
+            bytes[static_cast<size_t>(38 + 4 * i + b)] = static_cast<uint8_t>(joystick[i] >> (8 * b));
+        }
+    }
+    return bytes;
+}
+
+GameFiles load_game_files(bool* shipped) {
+    GameFiles files;
+    const fs::path game = own_directory() / "game";
+    bool complete = true;
+    for (const std::string& name : game_file_names()) {
+        const fs::path path = game / name;
+        if (!fs::is_regular_file(path)) {
+            complete = false;
+            break;
+        }
+        files[name] = read_file(path.string());
+    }
+    if (shipped != nullptr) *shipped = complete;
+    if (complete) return files;
+
+    files.clear();
+    TempGameDir dir;
+    write_scene_game_dir();
+    for (const std::string& name : game_file_names()) {
+        files[name] = file_exists(name) ? read_file(name) : std::vector<uint8_t>{};
+    }
+    files["dat/wdcnf.gxf"] = default_settings_file(true);
+    return files;
+}
+
+void write_game_files(const GameFiles& files) {
+    for (const auto& [name, bytes] : files) write_file(name, bytes);
+}
+
+std::string runner_path() { return (own_directory() / "tools" / "headless" / "wendrix2-headless").string(); }
+
+ProcessEnd run_process(const std::vector<std::string>& args, const std::string& log_path, int timeout_seconds) {
+    ProcessEnd end;
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const std::string exit_code = "exitcode=" + std::to_string(sanitizer_exit_code);
+    std::vector<std::string> environment = {with_options("ASAN_OPTIONS", exit_code),
+                                            with_options("UBSAN_OPTIONS", "halt_on_error=1:" + exit_code)};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("UBSAN_OPTIONS=", 0) != 0) environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        end.log = "cannot start " + args[0];
+        return end;
+    }
+    end.started = true;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            end.timed_out = true;
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    end.max_rss_kib = usage.ru_maxrss;
+    if (!end.timed_out && WIFEXITED(status)) {
+        end.exited = true;
+        end.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        end.signal = WTERMSIG(status);
+    }
+    const std::vector<uint8_t> log = read_file(log_path);
+    end.log.assign(log.begin(), log.end());
+    return end;
+}
+
+std::string describe(const ProcessEnd& end) {
+    std::ostringstream text;
+    if (!end.started) {
+        text << end.log;
+    } else if (end.timed_out) {
+        text << "did not end in time (hang)";
+    } else if (end.exited) {
+        text << "exit code " << end.code << (end.code == sanitizer_exit_code ? " (sanitizer report)" : "");
+    } else {
+        text << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
+    }
+    if (end.started) text << "; output:\n" << last_lines(end.log, 30);
+    return text.str();
+}

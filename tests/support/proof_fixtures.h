@@ -1,0 +1,49 @@
+// The game's whole file set, and the real headless runner run as a process of
+// its own: for tests and benchmarks that must survive a crash of the game, see
+// its exit status, or measure its memory.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Every file the game reads, as the game's directory names them with '/':
+// the sprite sheets, the scene and stage pictures, the stage files, the
+// effects, the music and the settings file.
+const std::vector<std::string>& game_file_names();
+
+// The contents of every file of game_file_names(), by name.
+using GameFiles = std::map<std::string, std::vector<uint8_t>>;
+
+// The shipped game directory built beside the running program (<build>/game)
+// when it holds every file; otherwise the tiny complete game directory of the
+// scene fixtures, with a default settings file. `shipped` tells which.
+GameFiles load_game_files(bool* shipped = nullptr);
+// Writes every file into the current directory (gxp/ dat/ gxw/ gxm/ exist).
+void write_game_files(const GameFiles& files);
+
+// A settings file of 70 bytes with the default values and the given switch.
+std::vector<uint8_t> default_settings_file(bool sound_on);
+
+// The headless runner built beside the running program.
+std::string runner_path();
+
+struct ProcessEnd {
+    bool started = false;
+    bool timed_out = false;
+    bool exited = false;  // exited normally with `code`; otherwise killed by `signal`
+    int code = 0;
+    int signal = 0;
+    long max_rss_kib = 0;  // peak resident memory of the process
+    std::string log;        // what it wrote to standard output and error
+};
+
+// Runs `args` (args[0] is the program) with output to `log_path`; kills it
+// after `timeout_seconds`. A sanitizer report makes it exit with
+// sanitizer_exit_code.
+ProcessEnd run_process(const std::vector<std::string>& args, const std::string& log_path, int timeout_seconds);
+constexpr int sanitizer_exit_code = 99;
+
+// What went wrong, for a failure message: the status and the log's last lines.
+std::string describe(const ProcessEnd& end);
