@@ -129,56 +129,6 @@ std::vector<Damage> damages_of(const std::string& name, const std::vector<uint8_
     return damages;
 }
 
-struct Route {
-    std::string script;
-    uint64_t calls = 0;
-};
-
-// Running, shooting and jumping, cycled every few calls during play.
-const char* const play_keys[] = {"RIGHT NUMPAD1", "RIGHT", "RIGHT NUMPAD2", "LEFT NUMPAD1", "RIGHT NUMPAD2 NUMPAD1", "LEFT"};
-constexpr const char* skip_chords = "K Z U H Q O";  // both chords and the trigger key in one frame
-constexpr uint64_t game_start_call = 40;             // the title has faded in
-constexpr uint64_t first_play_call = 70;
-constexpr uint64_t calls_to_next_play = 70;          // from a skip to the next stage's play
-constexpr uint64_t boss_entrance_calls = 60;
-
-// A new game that skips `skips` stages with the hidden skip (7: through the
-// boss to the ending) and plays `play_calls` calls after the last skip.
-Route stage_route(int skips, uint64_t play_calls) {
-    std::vector<uint64_t> skip_calls;
-    uint64_t play_starts = first_play_call;
-    for (int stage = 0; stage < skips; ++stage) {
-        const uint64_t skip = play_starts + 30;
-        skip_calls.push_back(skip);
-        play_starts = skip + calls_to_next_play + (stage + 1 == 6 ? boss_entrance_calls : 0);
-    }
-    Route route;
-    route.calls = (skips == 0 ? first_play_call : play_starts) + play_calls;
-    std::ostringstream script;
-    script << "0\n" << game_start_call << " NUMPAD1\n" << game_start_call + 1 << "\n";
-    size_t next_skip = 0;
-    for (uint64_t call = first_play_call; call < route.calls; call += 6) {
-        if (next_skip < skip_calls.size() && call >= skip_calls[next_skip]) {
-            script << skip_calls[next_skip] << " " << skip_chords << "\n";
-            call = skip_calls[next_skip++] + 1;
-        }
-        script << call << " " << play_keys[call / 6 % std::size(play_keys)] << "\n";
-    }
-    route.script = script.str();
-    return route;
-}
-
-// Lost at once on a stage without a floor: continue, lost again, give up.
-Route game_over_route() {
-    return {"0\n40 NUMPAD1\n41\n120 NUMPAD1\n121\n250 RIGHT NUMPAD1\n251\n", 320};
-}
-
-std::vector<uint8_t> without_floor(std::vector<uint8_t> stage) {
-    if (stage.size() < 28) return stage;
-    std::fill(stage.begin() + 28 + 12 * stage[24], stage.end(), 0);
-    return stage;
-}
-
 struct Case {
     std::string file;
     Route route;

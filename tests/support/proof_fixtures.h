@@ -26,6 +26,22 @@ void write_game_files(const GameFiles& files);
 // A settings file of 70 bytes with the default values and the given switch.
 std::vector<uint8_t> default_settings_file(bool sound_on);
 
+// An input script for the headless runner and the number of calls to run it.
+struct Route {
+    std::string script;
+    uint64_t calls = 0;
+};
+
+// A new game that skips `skips` stages with the hidden skip (7: through the
+// boss to the ending), running, shooting and jumping in every stage, and
+// plays `play_calls` calls after the last skip.
+Route stage_route(int skips, uint64_t play_calls);
+// On a stage without a floor (see without_floor): lost at once, continue,
+// lost again, give up, back to the title.
+Route game_over_route();
+// The stage file with every tile of its map empty.
+std::vector<uint8_t> without_floor(std::vector<uint8_t> stage);
+
 // The headless runner built beside the running program.
 std::string runner_path();
 

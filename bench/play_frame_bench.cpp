@@ -1,0 +1,78 @@
+// One play frame of each shipped stage, logic and drawing without the waits,
+// beside one plain copy of a 640 x 480 frame measured in the same run. Goal:
+// the frame of the busiest stage costs at most 1.5 times the copy.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "objects/objects.h"
+#include "objects/status.h"
+#include "shell/startup.h"
+#include "support/fixtures.h"
+#include "support/proof_fixtures.h"
+#include "world/player.h"
+#include "world/shots.h"
+#include "world/stage_loader.h"
+
+namespace {
+
+// The stage is loaded again after this many frames, so that its objects stay
+// alive and the player in play.
+constexpr int64_t frames_per_load = 600;
+
+bool load(Game& game, int stage) {
+    game.stage.number = static_cast<int16_t>(stage);
+    game.player.energy = 100;
+    game.scene = scene_play;
+    return load_stage(game);
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    TempGameDir dir;
+    GameFiles files = load_game_files();
+    files.at("dat/wdcnf.gxf")[5] = 0;  // silent: effects cost nothing here
+    write_game_files(files);
+    TestGame test;
+    Game& game = *test;
+    if (!test.platform.create_window("Wendrix2") || !start_up(game) || !load(game, stage)) {
+        state.SkipWithError("the stage did not load");
+        return;
+    }
+    int64_t frame = 0;
+    for (auto _ : state) {
+        // Run right, firing and jumping now and then, so shots fly and the camera moves.
+        game.action_state[action_right] = frame % 200 < 150 ? 128 : 0;
+        game.action_state[action_left] = frame % 200 < 150 ? 0 : 128;
+        game.action_state[action_fire] = frame % 8 < 4 ? 128 : 0;
+        game.action_state[action_jump] = frame % 50 < 10 ? 128 : 0;
+        update_player(game);
+        update_shots(game);
+        update_objects(game);
+        update_play_clock(game);
+        draw_status(game);
+        benchmark::ClobberMemory();
+        if (++frame % frames_per_load == 0) {
+            state.PauseTiming();
+            load(game, stage);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["objects"] = game.stage.active_objects;
+    shut_down(game);
+}
+BENCHMARK(BM_PlayFrame)->DenseRange(0, 6)->ArgName("stage")->Unit(benchmark::kMicrosecond);
+
+void BM_CopyFrame8(benchmark::State& state) {
+    std::vector<uint8_t> source(640 * 480, 7);
+    std::vector<uint8_t> frame(640 * 480);
+    for (auto _ : state) {
+        std::memcpy(frame.data(), source.data(), frame.size());
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyFrame8)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
