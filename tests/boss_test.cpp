@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "audio/sound.h"
 #include "objects/boss.h"
 #include "shell/random.h"
 #include "support/scene_fixtures.h"
@@ -146,6 +147,7 @@ TEST(Boss, ChargeBeamAndDischargeFlashThePalette) {
     EXPECT_EQ(charge[25], 255);
     EXPECT_EQ(b.s.platform.shown_palette[62].red, 0);
     ASSERT_EQ(b.boss().param, 16);
+    EXPECT_EQ(b.s.audio_events("effect", effect_beem), 1);
     EXPECT_EQ(b.work().x, 100) << "the normal width is saved";
 
     // The beam: 255 and 0 in turn from the saved width to the right edge; the
@@ -176,15 +178,29 @@ TEST(Boss, ChargeBeamAndDischargeFlashThePalette) {
     EXPECT_EQ(b.work().tick, 0);
 }
 
+TEST(Boss, RisesToBeamHeightAndBeams) {
+    BossGame b;
+    b.boss() = ObjectRecord{0, 260, object_type_boss, 18, 30, 0};
+    b.step();
+    EXPECT_EQ(b.boss().y, 255);
+    EXPECT_EQ(b.boss().param, 18);
+    b.step();
+    EXPECT_EQ(b.boss().y, 250);
+    EXPECT_EQ(b.boss().param, 16);
+    EXPECT_EQ(b.s.audio_events("effect", effect_beem), 1);
+}
+
 TEST(Boss, ShotsCostAHitPointOutsideTheBeamOnly) {
     BossGame b;
     b.boss().param = 16;
     b.boss().life = 5;
     boss_shot_hit(b.game, 0);
     EXPECT_EQ(b.boss().life, 5);
+    EXPECT_EQ(b.s.audio_events("effect", effect_hit), 0) << "the beam swallows the shot silently";
     b.boss().param = 3;
     boss_shot_hit(b.game, 0);
     EXPECT_EQ(b.boss().life, 4);
+    EXPECT_EQ(b.s.audio_events("effect", effect_hit), 1);
     EXPECT_EQ(b.game.scene, scene_opening);
     b.boss().life = 1;
     boss_shot_hit(b.game, 0);

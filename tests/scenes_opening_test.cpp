@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/sound.h"
 #include "support/scene_fixtures.h"
 
 namespace {
@@ -55,6 +56,22 @@ TEST(Opening, TheBlockCoversItsRectangleInEveryOtherFrame) {
         EXPECT_EQ(s.shown(125, 430), title);
     }
     EXPECT_EQ(s.game.scene, scene_opening);
+}
+
+TEST(Opening, TheStartSoundsOnlyWithSoundOnAndStartsTheSameWithout) {
+    const struct { bool available, switched_on; int oks; } cases[] = {
+        {true, true, 1}, {true, false, 0}, {false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SceneGame s;
+        s.game.sound.available = c.available;
+        s.game.sound_switch = c.switched_on;
+        ASSERT_TRUE(s.run_until(scene_opening, 2));
+        s.hold({keys::fire});
+        ASSERT_TRUE(s.frame());
+        EXPECT_EQ(s.game.scene, scene_fade_out);
+        EXPECT_EQ(s.audio_events("effect", effect_ok), c.oks) << c.available << c.switched_on;
+    }
 }
 
 TEST(Opening, MissingTitlePictureStopsTheGameWithOneLine) {
