@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "audio/effect_file.h"
+
 namespace {
 
 struct RiffKind {
@@ -89,6 +91,16 @@ bool read_riff(const Bytes& file, const RiffKind& kind, PcmSound& sound, std::st
     return check_pcm(sound, error);
 }
 
+// Why the game's parser refused an effect file, as near as the bytes tell.
+std::string effect_refusal(const Bytes& file) {
+    if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0) return "not a RIFF file";
+    if (std::memcmp(file.data() + 8, effect_kind.form, 4) != 0) {
+        return std::string("RIFF form is not \"") + effect_kind.form + "\"";
+    }
+    return std::string("no whole \"") + effect_kind.format_chunk + "\" chunk of 16 bytes or more, or no \"" +
+           effect_kind.data_chunk + "\" chunk";
+}
+
 Bytes write_riff(const PcmSound& sound, const RiffKind& kind) {
     Bytes file;
     const size_t padded = sound.samples.size() + (sound.samples.size() & 1);
@@ -113,8 +125,30 @@ Bytes write_riff(const PcmSound& sound, const RiffKind& kind) {
 }  // namespace
 
 bool read_wave(const Bytes& file, PcmSound& sound, std::string& error) { return read_riff(file, wave_kind, sound, error); }
+// Read as the game reads it, then held to what the tool ships: a whole RIFF
+// chunk and data chunk, and plain PCM.
 bool read_effect(const Bytes& file, PcmSound& sound, std::string& error) {
-    return read_riff(file, effect_kind, sound, error);
+    const std::optional<EffectFile> effect = parse_effect_file(file);
+    if (!effect) {
+        error = effect_refusal(file);
+        return false;
+    }
+    if (8 + static_cast<uint64_t>(get_u32(file.data() + 4)) > file.size()) {
+        error = "the RIFF chunk runs past the end of the file";
+        return false;
+    }
+    if (effect->data.size() < effect->data_size) {
+        error = std::string("chunk \"") + effect_kind.data_chunk + "\" runs past the end of the file";
+        return false;
+    }
+    sound.format_tag = effect->format.format_tag;
+    sound.channels = effect->format.channels;
+    sound.samples_per_second = effect->format.samples_per_second;
+    sound.bytes_per_second = effect->format.average_bytes_per_second;
+    sound.block_align = effect->format.block_alignment;
+    sound.bits_per_sample = effect->format.bits_per_sample;
+    sound.samples.assign(effect->data.begin(), effect->data.end());
+    return check_pcm(sound, error);
 }
 Bytes write_wave(const PcmSound& sound) { return write_riff(sound, wave_kind); }
 Bytes write_effect(const PcmSound& sound) { return write_riff(sound, effect_kind); }
