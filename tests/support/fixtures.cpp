@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "picture_encode.h"
+
 namespace fs = std::filesystem;
 
 TempGameDir::TempGameDir() {
@@ -41,38 +43,17 @@ std::vector<uint8_t> read_file(const std::string& path) {
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
 std::vector<uint8_t> pack_pixels(const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> packed;
-    size_t i = 0;
-    while (i < pixels.size()) {
-        size_t run = 1;
-        while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 255) ++run;
-        if (run >= 4 || pixels[i] == 255) {
-            packed.insert(packed.end(), {255, static_cast<uint8_t>(run), pixels[i]});
-        } else {
-            packed.insert(packed.end(), run, pixels[i]);
-        }
-        i += run;
-    }
-    return packed;
+    return pack_run_length(pixels.data(), pixels.size());
 }
 
+// The pixels are packed as given, so that a test can write a picture whose
+// pixels do not fill its size.
 std::vector<uint8_t> make_picture_file(int width, int height, const std::vector<uint8_t>& pixels,
                                        const std::vector<uint8_t>& palette) {
-    std::vector<uint8_t> packed = pack_pixels(pixels);
-    std::vector<uint8_t> file = {'g', 'x', 'f', 'p'};
-    auto put16 = [&](int v) { file.push_back(v & 0xFF); file.push_back((v >> 8) & 0xFF); };
-    auto put32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) file.push_back((v >> (8 * k)) & 0xFF); };
-    put16(width);
-    put16(height);
-    put32(static_cast<uint32_t>(packed.size()));
-    put32(0);
-    if (palette.size() == 768) {
-        file.insert(file.end(), palette.begin(), palette.end());
-    } else {
-        for (int i = 0; i < 256; ++i) file.insert(file.end(), 3, static_cast<uint8_t>(i));
-    }
-    file.insert(file.end(), packed.begin(), packed.end());
-    return file;
+    if (palette.size() == 768) return picture_file(width, height, pack_pixels(pixels), palette.data());
+    std::vector<uint8_t> grey_ramp;
+    for (int i = 0; i < 256; ++i) grey_ramp.insert(grey_ramp.end(), 3, static_cast<uint8_t>(i));
+    return picture_file(width, height, pack_pixels(pixels), grey_ramp.data());
 }
 
 std::vector<uint8_t> make_plain_picture(int width, int height, uint8_t value) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "file_bytes.h"
+#include "picture_encode.h"
 
 namespace fs = std::filesystem;
 
@@ -18,38 +20,9 @@ struct Picture {
     std::vector<uint8_t> palette;  // 768 bytes
 };
 
-// Runs of four or more, and every 255, go as 255, count, value.
-std::vector<uint8_t> pack(const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> packed;
-    size_t i = 0;
-    while (i < pixels.size()) {
-        size_t run = 1;
-        while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 255) ++run;
-        if (run >= 4 || pixels[i] == 255) {
-            packed.insert(packed.end(), {255, static_cast<uint8_t>(run), pixels[i]});
-        } else {
-            packed.insert(packed.end(), run, pixels[i]);
-        }
-        i += run;
-    }
-    return packed;
-}
-
 bool write_picture(const fs::path& path, const Picture& picture) {
-    const std::vector<uint8_t> packed = pack(picture.pixels);
-    std::vector<uint8_t> file = {'g', 'x', 'f', 'p'};
-    auto put = [&](uint32_t value, int bytes) {
-        for (int k = 0; k < bytes; ++k) file.push_back(static_cast<uint8_t>(value >> (8 * k)));
-    };
-    put(static_cast<uint32_t>(picture.width), 2);
-    put(static_cast<uint32_t>(picture.height), 2);
-    put(static_cast<uint32_t>(packed.size()), 4);
-    put(0, 4);
-    file.insert(file.end(), picture.palette.begin(), picture.palette.end());
-    file.insert(file.end(), packed.begin(), packed.end());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    return static_cast<bool>(out);
+    return write_file_bytes(path.string(), encode_picture(picture.width, picture.height, picture.pixels.data(),
+                                                          picture.palette.data()));
 }
 
 // Bright, well separated colours, so that a screenshot shows them plainly.

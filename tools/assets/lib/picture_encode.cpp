@@ -28,8 +28,7 @@ Bytes pack_run_length(const uint8_t* pixels, size_t count) {
     return packed;
 }
 
-Bytes encode_picture(int width, int height, const uint8_t* pixels, const uint8_t* palette) {
-    const Bytes packed = pack_run_length(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
+Bytes picture_file(int width, int height, const Bytes& packed, const uint8_t* palette) {
     Bytes file;
     file.reserve(784 + packed.size());
     put_tag(file, "gxfp");
@@ -40,4 +39,9 @@ Bytes encode_picture(int width, int height, const uint8_t* pixels, const uint8_t
     file.insert(file.end(), palette, palette + 768);
     file.insert(file.end(), packed.begin(), packed.end());
     return file;
+}
+
+Bytes encode_picture(int width, int height, const uint8_t* pixels, const uint8_t* palette) {
+    return picture_file(width, height,
+                        pack_run_length(pixels, static_cast<size_t>(width) * static_cast<size_t>(height)), palette);
 }
