@@ -9,21 +9,15 @@
 set -eu
 
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/lib/common.sh"
 
-if [ "${PLAY_TEST_INSIDE_X:-}" != 1 ]; then
-    for tool in xvfb-run xauth xdotool xwininfo import convert compare identify od cmp timeout; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "play_as_person.sh: $tool is missing; scripts/install-deps installs it" >&2
-            exit 1
-        fi
-    done
+if outside_virtual_x; then
+    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify od cmp timeout
     for file in wendrix2 sonvale game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
         [ -e "$build/$file" ] || { echo "play_as_person.sh: $build/$file is missing; build the game, sonvale and game_data" >&2; exit 1; }
     done
-    # xvfb-run -a can hand one display number to two runs started at once
-    # (ctest --parallel): begin the search at a number of this process's own.
-    PLAY_TEST_INSIDE_X=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" sh "$0" "$@"
 fi
+enter_virtual_x 1024x768x24 "$0" "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-play-XXXXXX")
 dir="$work/game"
@@ -31,7 +25,7 @@ pid=""
 passed=0
 cleanup() {
     status=$?
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+    end_leftover_program
     if [ "$status" -eq 0 ]; then
         rm -rf "$work"
     else
@@ -48,39 +42,12 @@ fail() {
     exit 1
 }
 
-# X calls that could wait for a window that is gone never wait long.
-xdo() { timeout 5 xdotool "$@"; }
-
-# hold KEY SECONDS: the key is down for that long, as a finger holds it.
-hold() {
-    xdo keydown "$1"
-    sleep "$2"
-    xdo keyup "$1"
-}
-
 # start_game NAME: the real game in $dir in the background, into $pid, its
 # sound written by SDL's file-writing driver to $work/NAME.raw.
 start_game() {
     (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" exec timeout 60 "$build/wendrix2") \
         >"$work/$1.log" 2>&1 &
     pid=$!
-}
-
-# game_window: the game's window id. The window may be made anew while the
-# renderer starts: look it up again before each use.
-game_window() {
-    tries=0
-    while [ $tries -lt 100 ]; do
-        window=$(xdo search --name '^Wendrix2$' 2>/dev/null | head -n 1 || true)
-        if [ -n "$window" ]; then
-            echo "$window"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    fail "no window titled Wendrix2 within 10 s"
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
@@ -107,9 +74,7 @@ window_geometry() {
     fail "the game's window has no geometry"
 }
 
-colours_of() { identify -format '%k' "$1"; }
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
-more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # changed A B: the share of the play view (the window above the status row)
 # that differs between the screenshots A and B, 0 to 1.
@@ -194,16 +159,7 @@ wait_until_settled() {
 stop_game() {
     xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
     hold Escape 0.2
-    tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $tries -lt 100 ] || fail "$1: the game still runs 10 s after Escape"
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    code=0
-    wait "$pid" || code=$?
-    pid=""
-    [ "$code" -eq 0 ] || fail "$1: exit code $code"
+    wait_for_clean_exit "$1"
 }
 
 # play NAME: from the launch to Escape, as a person plays: the title, fire,
@@ -255,30 +211,14 @@ passed=$((passed + 1))
 cp "$settings" "$work/before-sonvale.gxf"
 (cd "$dir" && exec timeout 30 "$build/sonvale") >"$work/sonvale.log" 2>&1 &
 pid=$!
-tries=0
-while :; do
-    sonvale=$(xdo search --onlyvisible --name '^Sonvale$' 2>/dev/null | head -n 1 || true)
-    [ -z "$sonvale" ] || break
-    kill -0 "$pid" 2>/dev/null || fail "sonvale: it ended before its window appeared"
-    [ $tries -lt 100 ] || fail "sonvale: no window titled Sonvale within 10 s"
-    sleep 0.1
-    tries=$((tries + 1))
-done
+sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
+    fail "sonvale: no window titled Sonvale appeared while it ran, within 10 s"
 sleep 0.3
 xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
 xdo key space
 sleep 0.2
 xdo key Return
-tries=0
-while kill -0 "$pid" 2>/dev/null; do
-    [ $tries -lt 100 ] || fail "sonvale: it still runs 10 s after Return"
-    sleep 0.1
-    tries=$((tries + 1))
-done
-code=0
-wait "$pid" || code=$?
-pid=""
-[ "$code" -eq 0 ] || fail "sonvale: exit code $code"
+wait_for_clean_exit sonvale
 [ "$(byte_at 5)" -eq 0 ] || fail "sonvale: byte 5 is $(byte_at 5) after unchecking, not 0"
 cmp -s -n 5 "$work/before-sonvale.gxf" "$settings" && cmp -s -i 6 "$work/before-sonvale.gxf" "$settings" ||
     fail "sonvale: it changed bytes other than byte 5"

@@ -4,13 +4,12 @@
 # Usage: sonvale.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/lib/common.sh"
 
-if [ "${SONVALE_E2E_INNER:-}" != 1 ]; then
-    command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: run scripts/install-deps" >&2; exit 1; }
-    # Start the search for a free display number away from 99, where every
-    # plain "xvfb-run -a" of a parallel test run starts.
-    SONVALE_E2E_INNER=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" sh "$0" "$@"
+if outside_virtual_x; then
+    require_tools xvfb-run xauth xdotool import identify
 fi
+enter_virtual_x 800x600x24 "$0" "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,21 +27,12 @@ make_settings() {
 
 byte5() { od -An -tu1 -j5 -N1 "$work/game/dat/wdcnf.gxf" | tr -d ' '; }
 
-wait_for_window() {
-    i=0
-    while [ $i -lt 100 ]; do
-        wid=$(xdotool search --onlyvisible --name '^Sonvale$' 2>/dev/null | head -1 || true)
-        if [ -n "$wid" ]; then echo "$wid"; return 0; fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
+sonvale_window() { find_window --onlyvisible --name '^Sonvale$'; }
 
 # Shows something: the window's picture holds more than a handful of colours.
 check_screenshot() {
     import -window "$1" "$work/$2.png"
-    colours=$(convert "$work/$2.png" -format %k info:)
+    colours=$(colours_of "$work/$2.png")
     [ "$colours" -gt 8 ] || fail "$2: the screenshot shows only $colours colours"
 }
 
@@ -50,7 +40,7 @@ check_screenshot() {
 run_sonvale() {
     (cd "$work/game" && exec "$build/sonvale") &
     pid=$!
-    wid=$(wait_for_window) || { fail "no Sonvale window appeared"; kill $pid; return; }
+    wid=$(sonvale_window) || { fail "no Sonvale window appeared"; kill $pid; return; }
     check_screenshot "$wid" "dialog-$case_name"
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     "$@" "$wid"
@@ -81,8 +71,8 @@ cmp -s "$work/before" "$work/game/dat/wdcnf.gxf" || fail "the close box changed 
 confirm_then_dismiss_message() {
     press Return "$1"
     sleep 0.5
-    message=$(wait_for_window) || { fail "no message box appeared"; return; }
-    [ "$message" != "$1" ] || { sleep 0.5; message=$(wait_for_window); }
+    message=$(sonvale_window) || { fail "no message box appeared"; return; }
+    [ "$message" != "$1" ] || { sleep 0.5; message=$(sonvale_window); }
     check_screenshot "$message" message
     xdotool windowfocus --sync "$message" 2>/dev/null || true
     press Return "$message"

@@ -8,34 +8,12 @@
 set -eu
 
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/lib/common.sh"
 
-if [ "${WINDOW_TEST_INSIDE_X:-}" != 1 ]; then
-    for tool in xvfb-run xauth xdotool xwininfo import identify od; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "window.sh: $tool is missing; scripts/install-deps installs it" >&2
-            exit 1
-        fi
-    done
-    # The search for a free display starts away from 99, where every plain
-    # "xvfb-run -a" of a parallel test run starts; should it still lose a race
-    # for a number, try again elsewhere when the tests never began.
-    attempt=1
-    while :; do
-        started=$(mktemp "${TMPDIR:-/tmp}/wendrix2-window-started-XXXXXX")
-        rm -f "$started"
-        code=0
-        WINDOW_TEST_INSIDE_X=1 WINDOW_TEST_STARTED="$started" \
-            xvfb-run -a -n $((100 + ($$ + 271 * attempt) % 800)) -s "-screen 0 1024x768x24" sh "$0" "$@" || code=$?
-        if [ -e "$started" ] || [ $attempt -ge 3 ]; then
-            rm -f "$started"
-            exit "$code"
-        fi
-        echo "window.sh: the virtual X server did not start; trying again" >&2
-        attempt=$((attempt + 1))
-        sleep 1
-    done
+if outside_virtual_x; then
+    require_tools xvfb-run xauth xdotool xwininfo import identify od
 fi
-touch "$WINDOW_TEST_STARTED"
+enter_virtual_x 1024x768x24 "$0" "$@"
 
 game="$build/wendrix2"
 testdata="$build/wendrix2-testdata"
@@ -43,7 +21,7 @@ export SDL_AUDIODRIVER=dummy
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-window-XXXXXX")
 pid=""
 cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+    end_leftover_program
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,37 +35,6 @@ fail() {
 start_game() {
     (cd "$1" && exec "$game") >"$1.log" 2>&1 &
     pid=$!
-}
-
-# wait_for_window: the game's window id, or a failure after 10 s. The window
-# may be made anew while the renderer starts: look it up again before use.
-wait_for_window() {
-    tries=0
-    while [ $tries -lt 100 ]; do
-        window=$(xdotool search --name '^Wendrix2$' 2>/dev/null | head -n 1 || true)
-        if [ -n "$window" ]; then
-            echo "$window"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    fail "no window titled Wendrix2 within 10 s"
-}
-
-# wait_for_exit NAME: the game's exit code, or a failure after 10 s.
-wait_for_exit() {
-    tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $tries -lt 100 ] || fail "$1: the game still runs after 10 s"
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    code=0
-    wait "$pid" || code=$?
-    pid=""
-    return "$code"
 }
 
 # check_settings_written DIR NAME: the 5 bytes written at shutdown, frame delay 10 first.
@@ -104,24 +51,20 @@ check_settings_written() {
 dir="$work/escape"
 "$testdata" "$dir"
 start_game "$dir"
-wait_for_window >/dev/null
+game_window >/dev/null
 # The title fades in from black over 13 frames of 50 ms.
 tries=0
 while :; do
     import -window root "$work/escape.png"
-    colours=$(identify -format '%k' "$work/escape.png")
+    colours=$(colours_of "$work/escape.png")
     [ "$colours" -lt 16 ] || break
     [ $tries -lt 40 ] || fail "escape: after 10 s the screen shows $colours colours, not the title"
     sleep 0.25
     tries=$((tries + 1))
 done
-xdotool windowfocus --sync "$(wait_for_window)"
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-code=0
-wait_for_exit escape || code=$?
-[ "$code" -eq 0 ] || fail "escape: exit code $code"
+xdotool windowfocus --sync "$(game_window)"
+hold Escape 0.3
+wait_for_clean_exit escape
 check_settings_written "$dir" escape
 echo "window.sh: escape: window shown with $colours colours, exit 0, settings written"
 
@@ -130,9 +73,7 @@ dir="$work/no-pat"
 "$testdata" "$dir"
 rm "$dir/gxp/pat.gxp"
 start_game "$dir"
-code=0
-wait_for_exit no-pat || code=$?
-[ "$code" -eq 0 ] || fail "no-pat: exit code $code"
+wait_for_clean_exit no-pat
 check_settings_written "$dir" no-pat
 echo "window.sh: no-pat: exit 0, settings written"
 
@@ -140,16 +81,14 @@ echo "window.sh: no-pat: exit 0, settings written"
 dir="$work/focus"
 "$testdata" "$dir"
 start_game "$dir"
-wait_for_window >/dev/null
+game_window >/dev/null
 sleep 1
-xdotool windowfocus --sync "$(wait_for_window)"
+xdotool windowfocus --sync "$(game_window)"
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "focus: the game ended when its window got the focus"
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
 xdotool windowfocus "$root"
-code=0
-wait_for_exit focus || code=$?
-[ "$code" -eq 0 ] || fail "focus: exit code $code"
+wait_for_clean_exit focus
 [ ! -e "$dir/dat/wdcnf.gxf" ] || fail "focus: the settings file was written on the way out"
 echo "window.sh: focus: exit 0 at once, settings not written"
 

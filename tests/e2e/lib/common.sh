@@ -1,0 +1,115 @@
+# Helpers the end-to-end scripts share; sourced, never run by itself. The
+# script that sources it defines fail MESSAGE (report and end) and keeps the
+# process id of the program under test in $pid.
+
+e2e_script=$(basename "$0")
+
+# require_tools TOOL...: ends the script when one of them is not installed.
+require_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "$e2e_script: $tool is missing; scripts/install-deps installs it" >&2
+            exit 1
+        fi
+    done
+}
+
+# outside_virtual_x: true until enter_virtual_x has started the script again
+# inside a virtual X server.
+outside_virtual_x() { [ "${WENDRIX2_E2E_INSIDE_X:-}" != 1 ]; }
+
+# enter_virtual_x SCREEN SCRIPT ARGUMENTS...: outside, runs SCRIPT again in a
+# virtual X server with a screen of SCREEN (WxHxDEPTH) and ends with its exit
+# code; inside, returns. The search for a free display starts away from 99,
+# where every plain "xvfb-run -a" of a parallel test run starts; should it
+# still lose a race for a number, it tries again elsewhere when the script
+# never began.
+enter_virtual_x() {
+    if ! outside_virtual_x; then
+        touch "$WENDRIX2_E2E_STARTED"
+        return 0
+    fi
+    screen=$1
+    shift
+    attempt=1
+    while :; do
+        started=$(mktemp "${TMPDIR:-/tmp}/wendrix2-e2e-started-XXXXXX")
+        rm -f "$started"
+        code=0
+        WENDRIX2_E2E_INSIDE_X=1 WENDRIX2_E2E_STARTED="$started" \
+            xvfb-run -a -n $((100 + ($$ + 271 * attempt) % 800)) -s "-screen 0 $screen" sh "$@" || code=$?
+        if [ -e "$started" ] || [ $attempt -ge 3 ]; then
+            rm -f "$started"
+            exit "$code"
+        fi
+        echo "$e2e_script: the virtual X server did not start; trying again" >&2
+        attempt=$((attempt + 1))
+        sleep 1
+    done
+}
+
+# X calls that could wait for a window that is gone never wait long.
+xdo() { timeout 5 xdotool "$@"; }
+
+# hold KEY SECONDS: the key is down for that long, as a finger holds it.
+hold() {
+    xdo keydown "$1"
+    sleep "$2"
+    xdo keyup "$1"
+}
+
+# find_window SEARCH...: the id of the first window that "xdotool search
+# SEARCH..." finds, polled for 10 s while $pid runs. Status 1 when $pid ended
+# first, 2 when the 10 s passed.
+find_window() {
+    tries=0
+    while [ $tries -lt 100 ]; do
+        window=$(xdo search "$@" 2>/dev/null | head -n 1 || true)
+        if [ -n "$window" ]; then
+            echo "$window"
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    return 2
+}
+
+# game_window: the game's window id, or a failure. The window may be made
+# anew while the renderer starts: look it up again before each use.
+game_window() {
+    window_status=0
+    find_window --name '^Wendrix2$' || window_status=$?
+    case $window_status in
+        0) ;;
+        1) fail "the game ended before its window appeared" ;;
+        *) fail "no window titled Wendrix2 within 10 s" ;;
+    esac
+}
+
+# wait_for_clean_exit NAME: $pid ends within 10 s with exit code 0, or the
+# script fails.
+wait_for_clean_exit() {
+    tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $tries -lt 100 ] || fail "$1: still running after 10 s"
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    code=0
+    wait "$pid" || code=$?
+    pid=""
+    [ "$code" -eq 0 ] || fail "$1: exit code $code"
+}
+
+# end_leftover_program: kills $pid should a failure have left it running.
+end_leftover_program() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+}
+
+# colours_of PICTURE: how many colours the picture file holds.
+colours_of() { identify -format '%k' "$1"; }
+
+# more_than A B: true when the number A is larger than B.
+more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
