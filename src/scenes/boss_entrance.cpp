@@ -61,8 +61,7 @@ bool boss_entrance_scene(Game& game) {
         paint_arena(game);
         break;
     case 2:
-        if (fade_step(game, 20, 0)) game.scene_step = 3;
-        wait_frame(game, 50);
+        if (fade_in_frame(game)) game.scene_step = 3;
         break;
     case 3:
         grow_boss(game);

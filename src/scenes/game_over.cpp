@@ -29,8 +29,7 @@ bool set_up_continue_picture(Game& game) {
     if (!load_scene_palette(game, continue_picture, 0, 256)) return false;
     game.continue_choice = choose_continue;
     game.scene_step = 4;
-    fade_step(game, 20, 0);
-    wait_frame(game, 50);
+    fade_in_frame(game);
     return true;
 }
 
@@ -87,8 +86,7 @@ bool set_up_game_over_picture(Game& game) {
     game.fade_level = -260;
     if (!load_scene_palette(game, game_over_picture, 0, 256)) return false;
     game.scene_step = 11;
-    fade_step(game, 20, 0);
-    wait_frame(game, 50);
+    fade_in_frame(game);
     return true;
 }
 }  // namespace
@@ -100,36 +98,31 @@ bool game_over_scene(Game& game) {
         game.skip_progress = 0;
         [[fallthrough]];
     case 2:
-        if (fade_step(game, -20, -260)) game.scene_step = 3;
-        wait_frame(game, 50);
+        if (fade_out_frame(game)) game.scene_step = 3;
         break;
     case 3:
         return set_up_continue_picture(game);
     case 4:
-        if (fade_step(game, 20, 0)) game.scene_step = 5;
-        wait_frame(game, 50);
+        if (fade_in_frame(game)) game.scene_step = 5;
         break;
     case 5:
         choose(game);
         break;
     case 6:
-        if (fade_step(game, -20, -260)) game.scene_step = game.continue_choice == choose_continue ? 7 : 10;
-        wait_frame(game, 50);
+        if (fade_out_frame(game)) game.scene_step = game.continue_choice == choose_continue ? 7 : 10;
         break;
     case 7:
         return restart_stage(game);
     case 8:
-        if (fade_step(game, 20, 0)) {
+        if (fade_in_frame(game)) {
             game.scene_step = 0;
             game.scene = scene_play;
         }
-        wait_frame(game, 50);
         break;
     case 10:
         return set_up_game_over_picture(game);
     case 11:
-        if (fade_step(game, 20, 0)) game.scene_step = 12;
-        wait_frame(game, 50);
+        if (fade_in_frame(game)) game.scene_step = 12;
         break;
     case 12:
         wait_frame(game, 1000);
@@ -137,11 +130,10 @@ bool game_over_scene(Game& game) {
         game.fade_level = 0;
         break;
     case 13:
-        if (fade_step(game, -20, -260)) {
+        if (fade_out_frame(game)) {
             game.scene_step = 0;
             game.scene = scene_opening;
         }
-        wait_frame(game, 50);
         break;
     }
     return true;

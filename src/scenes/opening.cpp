@@ -45,8 +45,7 @@ bool opening_scene(Game& game) {
     case 0:
         return set_up_title(game);
     case 1:
-        if (fade_step(game, 20, 0)) game.scene_step = 2;
-        wait_frame(game, 50);
+        if (fade_in_frame(game)) game.scene_step = 2;
         break;
     case 2:
         show_title(game, false);

@@ -5,6 +5,7 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
+#include "shell/frame_pacer.h"
 #include "shell/game.h"
 #include "shell/paths.h"
 
@@ -38,6 +39,18 @@ bool fade_step(Game& game, int32_t delta, int32_t target) {
     game.fade_level += delta;
     apply_fade(game, game.fade_level);
     return delta > 0 ? game.fade_level >= target : game.fade_level <= target;
+}
+
+bool fade_in_frame(Game& game) {
+    const bool complete = fade_step(game, 20, 0);
+    wait_frame(game, 50);
+    return complete;
+}
+
+bool fade_out_frame(Game& game) {
+    const bool complete = fade_step(game, -20, -260);
+    wait_frame(game, 50);
+    return complete;
 }
 
 void release_actions(Game& game) {

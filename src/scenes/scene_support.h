@@ -24,6 +24,10 @@ void clear_primary(Game& game);
 // Moves fade_level by `delta` and shows it; true when it has reached or passed
 // `target`.
 bool fade_step(Game& game, int32_t delta, int32_t target);
+// One frame of the scenes' usual fade, 20 levels toward full colour (in) or
+// black (out) and the rest of a 50 ms frame; true once the fade is complete.
+bool fade_in_frame(Game& game);
+bool fade_out_frame(Game& game);
 
 // Releases all eight actions, so that a painted first frame ignores the player.
 void release_actions(Game& game);

@@ -108,11 +108,10 @@ bool fade_out_scene(Game& game) {
         get_display_palette(game, game.master_palette.data());
         game.scene_step = 1;
     }
-    if (fade_step(game, -20, -260)) {
+    if (fade_out_frame(game)) {
         game.scene_step = 0;
         game.scene = scene_stage_start;
     }
-    wait_frame(game, 50);
     return true;
 }
 
@@ -130,11 +129,10 @@ bool stage_start_scene(Game& game) {
         paint_first_frame(game);
         break;
     case 2:
-        if (fade_step(game, 20, 0)) {
+        if (fade_in_frame(game)) {
             game.scene_step = 0;
             game.scene = scene_play;
         }
-        wait_frame(game, 50);
         break;
     }
     return true;
@@ -143,14 +141,12 @@ bool stage_start_scene(Game& game) {
 bool stage_clear_scene(Game& game) {
     switch (game.scene_step) {
     case 1:
-        if (fade_step(game, -20, -260)) game.scene_step = 2;
-        wait_frame(game, 50);
+        if (fade_out_frame(game)) game.scene_step = 2;
         break;
     case 2:
         return set_up_clear_picture(game);
     case 3:
-        if (fade_step(game, 20, 0)) game.scene_step = 4;
-        wait_frame(game, 50);
+        if (fade_in_frame(game)) game.scene_step = 4;
         break;
     case 4:
         reveal_label_piece(game);
