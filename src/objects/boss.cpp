@@ -41,6 +41,15 @@ int16_t step_towards(int16_t from, int16_t to, int32_t step) {
     return from;
 }
 
+// Moves `coordinate` by `step` and stops it at `limit`, the edge it moves
+// towards; true when it got there.
+bool move_to_edge(int16_t& coordinate, int32_t step, int32_t limit) {
+    coordinate = to16(coordinate + step);
+    const bool reached = step > 0 ? coordinate >= limit : coordinate <= limit;
+    if (reached) coordinate = to16(limit);
+    return reached;
+}
+
 // The saved width is the boss's normal width, kept while it squeezes and beams.
 struct BossTurn {
     Game& game;
@@ -84,46 +93,28 @@ void step_phase(BossTurn& b) {
         }
         break;
     case rise:
-        boss.y = to16(boss.y - 10);
-        if (boss.y <= 0) {
-            boss.y = 0;
-            boss.param = draw_above(game, 16383) ? sweep_top_right : sweep_top_left;
-        }
+        if (move_to_edge(boss.y, -10, 0)) boss.param = draw_above(game, 16383) ? sweep_top_right : sweep_top_left;
         break;
     case sweep_top_right:
-        boss.x = to16(boss.x + 10);
-        if (boss.x >= screen_width - b.width) {
-            boss.x = to16(screen_width - b.width);
-            boss.param = drop;
-        }
+        if (move_to_edge(boss.x, 10, screen_width - b.width)) boss.param = drop;
         break;
     case sweep_top_left:
-        boss.x = to16(boss.x - 10);
-        if (boss.x <= 0) {
-            boss.x = 0;
-            boss.param = drop;
-        }
+        if (move_to_edge(boss.x, -10, 0)) boss.param = drop;
         break;
     case drop:
-        boss.y = to16(boss.y + 30);
-        if (boss.y >= screen_height - b.height) {
-            boss.y = to16(screen_height - b.height);
+        if (move_to_edge(boss.y, 30, screen_height - b.height)) {
             // Dash away from the half of the screen the boss is in.
             boss.param = boss.x < screen_width / 2 ? dash_bottom_right : dash_bottom_left;
         }
         break;
     case dash_bottom_right:
-        boss.x = to16(boss.x + 30);
-        if (boss.x >= screen_width - b.width) {
-            boss.x = to16(screen_width - b.width);
+        if (move_to_edge(boss.x, 30, screen_width - b.width)) {
             save_size(b);
             boss.param = draw_above(game, 10922) ? choose_point : squeeze_right;
         }
         break;
     case dash_bottom_left:
-        boss.x = to16(boss.x - 30);
-        if (boss.x <= 0) {
-            boss.x = 0;
+        if (move_to_edge(boss.x, -30, 0)) {
             save_size(b);
             boss.param = draw_above(game, 10922) ? choose_point : squeeze_left;
         }
@@ -161,18 +152,10 @@ void step_phase(BossTurn& b) {
         }
         break;
     case sweep_left:
-        boss.x = to16(boss.x - 10);
-        if (boss.x <= 0) {
-            boss.x = 0;
-            boss.param = sink;
-        }
+        if (move_to_edge(boss.x, -10, 0)) boss.param = sink;
         break;
     case sink:
-        boss.y = to16(boss.y + 20);
-        if (boss.y >= 450 - b.height) {
-            boss.y = to16(450 - b.height);
-            boss.param = charge;
-        }
+        if (move_to_edge(boss.y, 20, 450 - b.height)) boss.param = charge;
         break;
     case charge:
         work.tick = to16(work.tick + 1);
@@ -209,9 +192,7 @@ void step_phase(BossTurn& b) {
         }
         break;
     case rise_to_beam:
-        boss.y = to16(boss.y - 5);
-        if (boss.y <= 350 - b.height) {
-            boss.y = to16(350 - b.height);
+        if (move_to_edge(boss.y, -5, 350 - b.height)) {
             boss.param = beam;
             play_effect_if_on(game, effect_beem);
         }
