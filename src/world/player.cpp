@@ -276,8 +276,9 @@ void place_camera(Game& game) {
 }  // namespace
 
 const Rect& current_body_size(const Game& game) {
-    const int16_t posture = game.player.posture;
-    return game.player_body_size[posture >= posture_upright && posture <= posture_down ? posture : posture_upright];
+    const int posture = game.player.posture;
+    const bool known = posture >= int{posture_upright} && posture <= int{posture_down};
+    return game.player_body_size[known ? posture : int{posture_upright}];
 }
 
 void update_player(Game& game) {
