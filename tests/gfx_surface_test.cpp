@@ -130,6 +130,18 @@ TEST(Surface, StretchScalesAndHonoursTheKey) {
     EXPECT_FALSE(blt_stretch_keyed(*back, {0, 0, 5, 4}, *sheet, {0, 0, 2, 2}));
 }
 
+TEST(Surface, StretchPicksTheSourcePixelRoundedDown) {
+    // Shrinking and growing by uneven factors: destination pixel d shows
+    // source pixel d * source size / destination size.
+    auto sheet = make_surface(100, 3);
+    for (int x = 0; x < 100; ++x) sheet->row(1)[x] = static_cast<uint8_t>(x + 1);
+    for (int width : {1, 7, 20, 33, 99, 100, 130, 640}) {
+        auto back = filled(640, 1, 0);
+        ASSERT_TRUE(blt_stretch_keyed(*back, {0, 0, width, 1}, *sheet, {0, 1, 100, 2})) << width;
+        for (int d = 0; d < width; ++d) EXPECT_EQ(back->row(0)[d], d * 100 / width + 1) << width << " at " << d;
+    }
+}
+
 TEST(Display, FlipExchangesFrontAndBackAndShowsTheFront) {
     TestGame t;
     Game& game = *t;

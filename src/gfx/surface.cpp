@@ -88,16 +88,29 @@ bool blt_fill(Surface& dst, uint8_t index, const Rect* rect) {
 
 bool blt_stretch_keyed(Surface& dst, const Rect& dst_rect, const Surface& src, const Rect& src_rect) {
     if (!is_inside(dst, dst_rect) || !is_inside(src, src_rect)) return false;
-    const int64_t dst_width = dst_rect.right - dst_rect.left;
-    const int64_t dst_height = dst_rect.bottom - dst_rect.top;
-    const int64_t src_width = src_rect.right - src_rect.left;
-    const int64_t src_height = src_rect.bottom - src_rect.top;
-    for (int64_t dy = 0; dy < dst_height; ++dy) {
-        const uint8_t* from = src.row(static_cast<int32_t>(src_rect.top + dy * src_height / dst_height));
-        uint8_t* to = dst.row(static_cast<int32_t>(dst_rect.top + dy)) + dst_rect.left;
-        for (int64_t dx = 0; dx < dst_width; ++dx) {
-            const uint8_t value = from[src_rect.left + dx * src_width / dst_width];
+    const int32_t dst_width = dst_rect.right - dst_rect.left;
+    const int32_t dst_height = dst_rect.bottom - dst_rect.top;
+    const int32_t src_width = src_rect.right - src_rect.left;
+    const int32_t src_height = src_rect.bottom - src_rect.top;
+    // Destination pixel d shows source pixel d * src / dst (rounded down);
+    // the column is stepped by whole and fractional parts instead of divided.
+    const int32_t column_step = src_width / dst_width;
+    const int32_t column_remainder = src_width % dst_width;
+    for (int32_t dy = 0; dy < dst_height; ++dy) {
+        const int64_t source_row = src_rect.top + static_cast<int64_t>(dy) * src_height / dst_height;
+        const uint8_t* from = src.row(static_cast<int32_t>(source_row)) + src_rect.left;
+        uint8_t* to = dst.row(dst_rect.top + dy) + dst_rect.left;
+        int32_t column = 0;
+        int32_t fraction = 0;
+        for (int32_t dx = 0; dx < dst_width; ++dx) {
+            const uint8_t value = from[column];
             if (value != 0 || !src.has_color_key) to[dx] = value;
+            column += column_step;
+            fraction += column_remainder;
+            if (fraction >= dst_width) {
+                fraction -= dst_width;
+                ++column;
+            }
         }
     }
     return true;
