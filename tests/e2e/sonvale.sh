@@ -30,10 +30,18 @@ byte5() { od -An -tu1 -j5 -N1 "$work/game/dat/wdcnf.gxf" | tr -d ' '; }
 sonvale_window() { find_window --onlyvisible --name '^Sonvale$'; }
 
 # Shows something: the window's picture holds more than a handful of colours.
+# A window can be mapped a moment before it is painted: look for up to 5 s.
 check_screenshot() {
-    import -window "$1" "$work/$2.png"
-    colours=$(colours_of "$work/$2.png")
-    [ "$colours" -gt 8 ] || fail "$2: the screenshot shows only $colours colours"
+    tries=0
+    while :; do
+        import -window "$1" "$work/$2.png" 2>/dev/null || true
+        colours=$(colours_of "$work/$2.png" 2>/dev/null || echo 0)
+        [ "$colours" -gt 8 ] && return 0
+        tries=$((tries + 1))
+        [ $tries -lt 25 ] || break
+        sleep 0.2
+    done
+    fail "$2: the screenshot shows only $colours colours"
 }
 
 # Starts Sonvale in the game directory, then performs $@ on its window.
