@@ -36,14 +36,14 @@ void BM_load_large_stage(benchmark::State& state) {
     TestGame test;
     Game& game = *test;
     write_test_sprite_sheets();
-    StageSpec spec;
-    spec.width_tiles = large_width;
-    spec.height_tiles = large_height;
-    spec.backdrop_width = 300;
-    spec.backdrop_height = 240;
-    spec.tiles = large_map();
-    for (int i = 0; i < 40; ++i) spec.objects.push_back({int16_t(100 + i * 300), 200, 2, 0, 1, 0});
-    write_file("dat/stg0.std", stage_file_bytes(spec));
+    StageLayout layout;
+    layout.width_tiles = large_width;
+    layout.height_tiles = large_height;
+    layout.backdrop_width = 300;
+    layout.backdrop_height = 240;
+    layout.tiles = large_map();
+    for (int i = 0; i < 40; ++i) layout.objects.push_back({int16_t(100 + i * 300), 200, 2, 0, 1, 0});
+    write_file("dat/stg0.std", stage_file_bytes(layout));
     write_file("gxp/stg0.gxp", make_plain_picture(340, 240, 12));
     if (!test.platform.create_window("Wendrix2") || !start_up(game)) {
         state.SkipWithError("start-up failed");

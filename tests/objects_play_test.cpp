@@ -8,11 +8,11 @@ namespace {
 
 TEST(PlayedStage, ShootingTheLastPatrollerClearsTheStage) {
     SceneGame s;
-    StageSpec spec;
-    spec.kills_to_clear = 1;
+    StageLayout layout;
+    layout.kills_to_clear = 1;
     // Shuttling by one pixel in front of the player, at the height of its shots.
-    spec.objects = {ObjectRecord{170, 400, 0, 2, 1, 0}};
-    write_stage(0, spec);
+    layout.objects = {ObjectRecord{170, 400, 0, 2, 1, 0}};
+    write_stage(0, layout);
     s.game.stage.number = 0;
     s.game.scene = scene_stage_start;
     s.game.scene_step = 0;

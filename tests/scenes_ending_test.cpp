@@ -55,9 +55,9 @@ TEST(BossEntrance, ThePlayerWalksButCannotShoot) {
 
 TEST(BossEntrance, DroppingOutDuringTheGrowthIsAGameOverFromItsStart) {
     SceneGame s;
-    StageSpec spec = boss_stage_spec();
-    spec.tiles.assign(20 * 15, 0);
-    write_stage(6, spec);
+    StageLayout layout = boss_stage_layout();
+    layout.tiles.assign(20 * 15, 0);
+    write_stage(6, layout);
     enter_boss_stage(s);
     ASSERT_TRUE(s.run_until(scene_boss_entrance, 3, 20));
     for (int t = 0; t < 50 && s.game.scene == scene_boss_entrance; ++t) ASSERT_TRUE(s.frame());
@@ -65,7 +65,7 @@ TEST(BossEntrance, DroppingOutDuringTheGrowthIsAGameOverFromItsStart) {
     EXPECT_EQ(s.game.scene_step, 0);
     EXPECT_EQ(s.game.scene_counter, 0);
     // After a continue the boss grows again from nothing.
-    write_stage(6, boss_stage_spec());
+    write_stage(6, boss_stage_layout());
     ASSERT_TRUE(s.run_until(scene_game_over, 5, 40));
     s.hold({keys::fire});
     ASSERT_TRUE(s.run_until(scene_boss_entrance, 3, 40));

@@ -153,11 +153,11 @@ TEST(StageStart, MissingStageStopsTheGame) {
 }
 
 // A stage without a floor: the player falls out of the map at once.
-StageSpec bottomless_stage() {
-    StageSpec spec;
-    spec.tiles.assign(20 * 15, 0);
-    spec.kills_to_clear = 2;
-    return spec;
+StageLayout bottomless_stage() {
+    StageLayout layout;
+    layout.tiles.assign(20 * 15, 0);
+    layout.kills_to_clear = 2;
+    return layout;
 }
 
 // Number of play frames until the player drops out of the map.
@@ -193,11 +193,11 @@ TEST(Play, AClearInTheFrameOfADropOutIsAClear) {
     ASSERT_GT(n, 0);
     ASSERT_LE(n, 10);
     SceneGame s;
-    StageSpec spec = bottomless_stage();
-    spec.kills_to_clear = 1;
+    StageLayout layout = bottomless_stage();
+    layout.kills_to_clear = 1;
     // A destroyed patroller whose explosion ends in the frame of the drop-out.
-    spec.objects = {ObjectRecord{300, 100, 0, 20, 0, int16_t(10 - n)}};
-    write_stage(0, spec);
+    layout.objects = {ObjectRecord{300, 100, 0, 20, 0, int16_t(10 - n)}};
+    write_stage(0, layout);
     enter_play(s, 0);
     for (int i = 1; i < n; ++i) {
         ASSERT_TRUE(s.frame());

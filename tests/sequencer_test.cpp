@@ -11,10 +11,10 @@ namespace {
 // long ago (its explosion over), so nothing in the stage moves.
 struct PlayGame : SceneGame {
     PlayGame() {
-        StageSpec spec;
-        spec.kills_to_clear = 1;
-        spec.objects = {ObjectRecord{500, 404, 0, 0, 0, 10}};
-        write_stage(0, spec);
+        StageLayout layout;
+        layout.kills_to_clear = 1;
+        layout.objects = {ObjectRecord{500, 404, 0, 0, 0, 10}};
+        write_stage(0, layout);
         hold({keys::fire});
         if (!run_until(scene_play, 0)) throw std::runtime_error("play never began");
         platform.release_all_keys();

@@ -52,9 +52,9 @@ protected:
     }
     void TearDown() override { shut_down(g); }
 
-    void write_stage(const StageSpec& spec) {
-        write_file("dat/stg3.std", stage_file_bytes(spec));
-        write_file("gxp/stg3.gxp", stage_picture_file(spec.backdrop_width, spec.backdrop_height));
+    void write_stage(const StageLayout& layout) {
+        write_file("dat/stg3.std", stage_file_bytes(layout));
+        write_file("gxp/stg3.gxp", stage_picture_file(layout.backdrop_width, layout.backdrop_height));
     }
 
     uint8_t map_at(int32_t x, int32_t y) const { return g.map_surface->row(y)[x]; }
@@ -74,17 +74,17 @@ protected:
 };
 
 TEST_F(StageLoad, ReadsTheFileAndResetsTheWorld) {
-    StageSpec spec;
-    spec.inertia = 1;
-    spec.fill_color = 0x12345600 | fill_index;
-    spec.start_x = 300;
-    spec.start_y = -20;
-    spec.kills_to_clear = 4;
-    spec.objects = {{400, 50, 0, 30, 2, 0},  {64, 96, 2, 0, 1, 0},   {500, 200, 5, 0, 1, 0},
+    StageLayout layout;
+    layout.inertia = 1;
+    layout.fill_color = 0x12345600 | fill_index;
+    layout.start_x = 300;
+    layout.start_y = -20;
+    layout.kills_to_clear = 4;
+    layout.objects = {{400, 50, 0, 30, 2, 0},  {64, 96, 2, 0, 1, 0},   {500, 200, 5, 0, 1, 0},
                     {0, 0, 100, 7, 8, 9},     {0, 0, 100, 0, 0, 0}};
-    spec.tiles.assign(20 * 15, 0);
-    spec.tiles[20 * 14 + 3] = 255;
-    write_stage(spec);
+    layout.tiles.assign(20 * 15, 0);
+    layout.tiles[20 * 14 + 3] = 255;
+    write_stage(layout);
 
     for (int i = 244; i < 256; ++i) g.master_palette[i] = {1, 2, 3, 0};
     g.player = Player{};
@@ -116,7 +116,7 @@ TEST_F(StageLoad, ReadsTheFileAndResetsTheWorld) {
     ASSERT_EQ(s.objects.size(), 5u);
     EXPECT_EQ(s.objects[3].param, 7);
     EXPECT_EQ(s.objects[0].life, 2);
-    EXPECT_EQ(s.tiles, spec.tiles);
+    EXPECT_EQ(s.tiles, layout.tiles);
     EXPECT_EQ(g.map_surface->width, 648);
     EXPECT_EQ(g.map_surface->height, 600);
     EXPECT_FALSE(g.stage_picture) << "released once the map is drawn";
@@ -156,9 +156,9 @@ TEST_F(StageLoad, ReadsTheFileAndResetsTheWorld) {
 }
 
 TEST_F(StageLoad, EmptyObjectListLoads) {
-    StageSpec spec;
-    spec.inertia = 2;
-    write_stage(spec);
+    StageLayout layout;
+    layout.inertia = 2;
+    write_stage(layout);
     ASSERT_TRUE(load_stage(g));
     EXPECT_TRUE(g.stage.objects.empty());
     EXPECT_EQ(g.stage.active_objects, 0);
@@ -167,7 +167,7 @@ TEST_F(StageLoad, EmptyObjectListLoads) {
 
 struct Rejection {
     const char* name;
-    std::function<void(StageSpec&)> change;
+    std::function<void(StageLayout&)> change;
     size_t cut;  // bytes removed from the end of the file
     const char* reason;
 };
@@ -176,9 +176,9 @@ class StageRejection : public StageLoad, public testing::WithParamInterface<Reje
 
 TEST_P(StageRejection, FailsWithOneLineNamingTheFileAndTheReason) {
     const Rejection& r = GetParam();
-    StageSpec spec;
-    r.change(spec);
-    std::vector<uint8_t> bytes = stage_file_bytes(spec);
+    StageLayout layout;
+    r.change(layout);
+    std::vector<uint8_t> bytes = stage_file_bytes(layout);
     bytes.resize(bytes.size() - std::min(r.cut, bytes.size()));
     write_file("dat/stg3.std", bytes);
     write_file("gxp/stg3.gxp", stage_picture_file(200, 100));
@@ -192,31 +192,31 @@ constexpr const char* bad_backdrop = "backdrop size is not positive";
 INSTANTIATE_TEST_SUITE_P(
     StageLoad, StageRejection,
     testing::Values(
-        Rejection{"zero_width", [](StageSpec& s) { s.width_tiles = 0; }, 0, bad_map_size},
-        Rejection{"zero_height", [](StageSpec& s) { s.height_tiles = 0; }, 0, bad_map_size},
-        Rejection{"negative_width", [](StageSpec& s) { s.width_tiles = -20; }, 0, bad_map_size},
-        Rejection{"negative_height", [](StageSpec& s) { s.height_tiles = -1; }, 0, bad_map_size},
-        Rejection{"width_1024", [](StageSpec& s) { s.width_tiles = 1024; }, 0, bad_map_size},
-        Rejection{"height_1024", [](StageSpec& s) { s.height_tiles = 1024; }, 0, bad_map_size},
-        Rejection{"narrower_than_a_screen", [](StageSpec& s) { s.width_tiles = 19; }, 0, below_one_screen},
-        Rejection{"lower_than_a_screen", [](StageSpec& s) { s.height_tiles = 14; }, 0, below_one_screen},
-        Rejection{"zero_backdrop_width", [](StageSpec& s) { s.backdrop_width = 0; }, 0, bad_backdrop},
-        Rejection{"zero_backdrop_height", [](StageSpec& s) { s.backdrop_height = 0; }, 0, bad_backdrop},
-        Rejection{"negative_backdrop_width", [](StageSpec& s) { s.backdrop_width = -200; }, 0, bad_backdrop},
-        Rejection{"negative_backdrop_height", [](StageSpec& s) { s.backdrop_height = -1; }, 0, bad_backdrop},
-        Rejection{"empty_file", [](StageSpec&) {}, 28 + 300, "file ends inside its header"},
-        Rejection{"header_cut", [](StageSpec&) {}, 300 + 1, "file ends inside its header"},
-        Rejection{"records_cut", [](StageSpec& s) { s.objects = {{}, {}}; }, 300 + 1,
+        Rejection{"zero_width", [](StageLayout& s) { s.width_tiles = 0; }, 0, bad_map_size},
+        Rejection{"zero_height", [](StageLayout& s) { s.height_tiles = 0; }, 0, bad_map_size},
+        Rejection{"negative_width", [](StageLayout& s) { s.width_tiles = -20; }, 0, bad_map_size},
+        Rejection{"negative_height", [](StageLayout& s) { s.height_tiles = -1; }, 0, bad_map_size},
+        Rejection{"width_1024", [](StageLayout& s) { s.width_tiles = 1024; }, 0, bad_map_size},
+        Rejection{"height_1024", [](StageLayout& s) { s.height_tiles = 1024; }, 0, bad_map_size},
+        Rejection{"narrower_than_a_screen", [](StageLayout& s) { s.width_tiles = 19; }, 0, below_one_screen},
+        Rejection{"lower_than_a_screen", [](StageLayout& s) { s.height_tiles = 14; }, 0, below_one_screen},
+        Rejection{"zero_backdrop_width", [](StageLayout& s) { s.backdrop_width = 0; }, 0, bad_backdrop},
+        Rejection{"zero_backdrop_height", [](StageLayout& s) { s.backdrop_height = 0; }, 0, bad_backdrop},
+        Rejection{"negative_backdrop_width", [](StageLayout& s) { s.backdrop_width = -200; }, 0, bad_backdrop},
+        Rejection{"negative_backdrop_height", [](StageLayout& s) { s.backdrop_height = -1; }, 0, bad_backdrop},
+        Rejection{"empty_file", [](StageLayout&) {}, 28 + 300, "file ends inside its header"},
+        Rejection{"header_cut", [](StageLayout&) {}, 300 + 1, "file ends inside its header"},
+        Rejection{"records_cut", [](StageLayout& s) { s.objects = {{}, {}}; }, 300 + 1,
                   "file ends inside its object records"},
-        Rejection{"records_missing", [](StageSpec& s) { s.object_count = 2; }, 300 - 23,
+        Rejection{"records_missing", [](StageLayout& s) { s.object_count = 2; }, 300 - 23,
                   "file ends inside its object records"},
-        Rejection{"map_cut", [](StageSpec& s) { s.objects = {{}}; }, 1, "file ends inside its tile map"}),
+        Rejection{"map_cut", [](StageLayout& s) { s.objects = {{}}; }, 1, "file ends inside its tile map"}),
     [](const testing::TestParamInfo<Rejection>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StageLoad, MissingFilesFailWithTheirPath) {
     EXPECT_EQ(load_expecting_failure(), "wendrix2: dat/stg3.std: cannot be read\n");
 
-    write_file("dat/stg3.std", stage_file_bytes(StageSpec{}));
+    write_file("dat/stg3.std", stage_file_bytes(StageLayout{}));
     EXPECT_EQ(load_expecting_failure(), "wendrix2: gxp/stg3.gxp: cannot load the stage picture\n");
 
     write_file("gxp/stg3.gxp", stage_picture_file(200, 100));
@@ -225,9 +225,9 @@ TEST_F(StageLoad, MissingFilesFailWithTheirPath) {
 }
 
 TEST_F(StageLoad, StripBackdropRepeatsAlongTheBottomAndStopsAtTheRightEdge) {
-    StageSpec spec;
-    spec.width_tiles = 30;  // 960 pixels: copies at 0, 200, 400, 600 and 800, the last 160 wide
-    write_stage(spec);
+    StageLayout layout;
+    layout.width_tiles = 30;  // 960 pixels: copies at 0, 200, 400, 600 and 800, the last 160 wide
+    write_stage(layout);
     ASSERT_TRUE(load_stage(g));
     for (int32_t y = 380; y < 480; ++y) {
         for (int32_t x = 0; x < 960; ++x) ASSERT_EQ(map_at(x, y), backdrop_pixel(x % 200, y - 380)) << x << "," << y;
@@ -237,9 +237,9 @@ TEST_F(StageLoad, StripBackdropRepeatsAlongTheBottomAndStopsAtTheRightEdge) {
 }
 
 TEST_F(StageLoad, StripTallerThanTheMapLosesItsTopRows) {
-    StageSpec spec;
-    spec.backdrop_height = 500;
-    write_stage(spec);
+    StageLayout layout;
+    layout.backdrop_height = 500;
+    write_stage(layout);
     ASSERT_TRUE(load_stage(g));
     for (int32_t y = 0; y < 480; ++y) {
         for (int32_t x = 0; x < 640; ++x) ASSERT_EQ(map_at(x, y), backdrop_pixel(x % 200, y + 20)) << x << "," << y;
@@ -247,12 +247,12 @@ TEST_F(StageLoad, StripTallerThanTheMapLosesItsTopRows) {
 }
 
 TEST_F(StageLoad, TiledBackdropCoversTheMapCutAtItsEdges) {
-    StageSpec spec;
-    spec.backdrop_tiled = 1;
-    spec.backdrop_width = 150;
-    spec.backdrop_height = 120;
-    spec.height_tiles = 25;  // 800 pixels: the surface grows past 600
-    write_stage(spec);
+    StageLayout layout;
+    layout.backdrop_tiled = 1;
+    layout.backdrop_width = 150;
+    layout.backdrop_height = 120;
+    layout.height_tiles = 25;  // 800 pixels: the surface grows past 600
+    write_stage(layout);
     ASSERT_TRUE(load_stage(g));
     EXPECT_EQ(g.map_surface->height, 800);
     for (int32_t y = 0; y < 800; ++y) {
@@ -261,15 +261,15 @@ TEST_F(StageLoad, TiledBackdropCoversTheMapCutAtItsEdges) {
 }
 
 TEST_F(StageLoad, BlocksOverhangInDrawingOrder) {
-    StageSpec spec;
+    StageLayout layout;
     std::vector<std::string> rows(15, std::string(20, '.'));
     rows[5][2] = rows[6][2] = '#';    // stacked
     rows[8][5] = rows[8][6] = '#';    // side by side
     rows[0][10] = rows[1][11] = '#';  // row 0 drawn last
     rows[0][3] = '#';
     rows[14][19] = '#';
-    spec.tiles = tiles_from_rows(rows);
-    write_stage(spec);
+    layout.tiles = tiles_from_rows(rows);
+    write_stage(layout);
     ASSERT_TRUE(load_stage(g));
 
     EXPECT_EQ(map_at(65, 151), fill_index) << "nothing above the overhang";
@@ -291,7 +291,7 @@ TEST_F(StageLoad, BossSizeOnStageSixFollowsTheCornerExit) {
     };
     for (const Case& c : {Case{6, 0, 100}, Case{6, 1, 130}, Case{5, 1, 77}}) {
         const std::string number = std::to_string(c.stage);
-        write_file("dat/stg" + number + ".std", stage_file_bytes(StageSpec{}));
+        write_file("dat/stg" + number + ".std", stage_file_bytes(StageLayout{}));
         write_file("gxp/stg" + number + ".gxp", stage_picture_file(200, 100));
         g.stage.number = c.stage;
         g.stage.corner_exit_taken = c.corner_exit;

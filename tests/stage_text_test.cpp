@@ -13,12 +13,12 @@ namespace {
 
 struct RoundTrip {
     const char* name;
-    StageSpec spec;
+    StageLayout layout;
 };
 
-StageSpec with(StageSpec spec, void (*change)(StageSpec&)) {
-    change(spec);
-    return spec;
+StageLayout with(StageLayout layout, void (*change)(StageLayout&)) {
+    change(layout);
+    return layout;
 }
 
 std::vector<uint8_t> rows_map(int width, int height, const std::vector<std::pair<int, int>>& solid, uint8_t value = 1) {
@@ -30,8 +30,8 @@ std::vector<uint8_t> rows_map(int width, int height, const std::vector<std::pair
 // The stages of the loader tests, and files that use every corner of the format.
 std::vector<RoundTrip> round_trip_stages() {
     std::vector<RoundTrip> stages;
-    stages.push_back({"plain", StageSpec{}});
-    stages.push_back({"loader_reset", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"plain", StageLayout{}});
+    stages.push_back({"loader_reset", with(StageLayout{}, [](StageLayout& s) {
                           s.inertia = 1;
                           s.fill_color = 0x12345607;
                           s.start_x = 300;
@@ -41,23 +41,23 @@ std::vector<RoundTrip> round_trip_stages() {
                                        {0, 0, 100, 7, 8, 9}, {0, 0, 100, 0, 0, 0}};
                           s.tiles = rows_map(20, 15, {{3, 14}}, 255);
                       })});
-    stages.push_back({"loader_blocks", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"loader_blocks", with(StageLayout{}, [](StageLayout& s) {
                           s.tiles = rows_map(20, 15, {{2, 5}, {2, 6}, {5, 8}, {6, 8}, {10, 0}, {11, 1}, {3, 0}, {19, 14}});
                       })});
-    stages.push_back({"loader_strip", with(StageSpec{}, [](StageSpec& s) { s.width_tiles = 30; })});
-    stages.push_back({"loader_tall_strip", with(StageSpec{}, [](StageSpec& s) { s.backdrop_height = 500; })});
-    stages.push_back({"loader_tiled", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"loader_strip", with(StageLayout{}, [](StageLayout& s) { s.width_tiles = 30; })});
+    stages.push_back({"loader_tall_strip", with(StageLayout{}, [](StageLayout& s) { s.backdrop_height = 500; })});
+    stages.push_back({"loader_tiled", with(StageLayout{}, [](StageLayout& s) {
                           s.backdrop_tiled = 1;
                           s.backdrop_width = 150;
                           s.backdrop_height = 120;
                           s.height_tiles = 25;
                       })});
-    stages.push_back({"every_object_type", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"every_object_type", with(StageLayout{}, [](StageLayout& s) {
                           for (int16_t type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 42, -3, 100}) {
                               s.objects.push_back({int16_t(-32768), 32767, type, -1, 0, int16_t(type * 100)});
                           }
                       })});
-    stages.push_back({"reserved_and_trailing_bytes", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"reserved_and_trailing_bytes", with(StageLayout{}, [](StageLayout& s) {
                           s.reserved_head[0] = 0x67;
                           s.reserved_head[3] = 0xFF;
                           s.reserved_tail[1] = 0x80;
@@ -67,15 +67,15 @@ std::vector<RoundTrip> round_trip_stages() {
                           s.kills_to_clear = 255;
                           for (int i = 0; i < 40; ++i) s.trailing.push_back(static_cast<uint8_t>(i * 37));
                       })});
-    stages.push_back({"a_few_tile_values", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"a_few_tile_values", with(StageLayout{}, [](StageLayout& s) {
                           s.tiles = rows_map(20, 15, {});
                           const uint8_t values[] = {2, 35, 46, 65, 200, 255};
                           for (size_t i = 0; i < std::size(values); ++i) s.tiles[i * 7] = values[i];
                       })});
-    stages.push_back({"every_tile_value", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"every_tile_value", with(StageLayout{}, [](StageLayout& s) {
                           for (int i = 0; i < 300; ++i) s.tiles.push_back(static_cast<uint8_t>(i));
                       })});
-    stages.push_back({"widest_map", with(StageSpec{}, [](StageSpec& s) {
+    stages.push_back({"widest_map", with(StageLayout{}, [](StageLayout& s) {
                           s.width_tiles = 1023;
                           s.tiles = rows_map(1023, 15, {{1022, 14}, {0, 0}});
                       })});
@@ -84,7 +84,7 @@ std::vector<RoundTrip> round_trip_stages() {
 
 TEST(StageText, EveryTestStageRoundTripsByteForByte) {
     for (const RoundTrip& stage : round_trip_stages()) {
-        const std::vector<uint8_t> bytes = stage_file_bytes(stage.spec);
+        const std::vector<uint8_t> bytes = stage_file_bytes(stage.layout);
         std::string text, error;
         ASSERT_TRUE(stage_bytes_to_text(bytes, "stg.std", text, error)) << stage.name << ": " << error;
         std::vector<uint8_t> again;
@@ -96,9 +96,9 @@ TEST(StageText, EveryTestStageRoundTripsByteForByte) {
     }
 }
 
-StageSpec stage_named(const std::string& name) {
+StageLayout stage_named(const std::string& name) {
     for (const RoundTrip& stage : round_trip_stages()) {
-        if (stage.name == name) return stage.spec;
+        if (stage.name == name) return stage.layout;
     }
     throw std::runtime_error("no stage " + name);
 }
@@ -283,7 +283,7 @@ TEST(StageText, ManyObjectsUpTo255Convert) {
 }
 
 TEST(StageText, RefusesAFileTheGameWouldRefuse) {
-    std::vector<uint8_t> bytes = stage_file_bytes(StageSpec{});
+    std::vector<uint8_t> bytes = stage_file_bytes(StageLayout{});
     bytes.pop_back();
     std::string text, error;
     EXPECT_FALSE(stage_bytes_to_text(bytes, "dat/stg3.std", text, error));

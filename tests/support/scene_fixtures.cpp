@@ -25,44 +25,44 @@ void write_picture(const std::string& path, int width, int height, F value_at) {
 
 }  // namespace
 
-std::vector<uint8_t> make_stage_file(const StageSpec& spec) {
+std::vector<uint8_t> make_stage_file(const StageLayout& layout) {
     std::vector<uint8_t> out(4, 0);
     put16(out, 32);  // backdrop width
     put16(out, 32);  // backdrop height
     put16(out, 1);   // tiled
     put16(out, 0);   // no inertia
     out.insert(out.end(), {5, 0, 0, 0});  // fill colour
-    put16(out, spec.width_tiles);
-    put16(out, spec.height_tiles);
-    put16(out, spec.start_x);
-    put16(out, spec.start_y);
-    out.push_back(static_cast<uint8_t>(spec.objects.size()));
-    out.push_back(spec.kills_to_clear);
+    put16(out, layout.width_tiles);
+    put16(out, layout.height_tiles);
+    put16(out, layout.start_x);
+    put16(out, layout.start_y);
+    out.push_back(static_cast<uint8_t>(layout.objects.size()));
+    out.push_back(layout.kills_to_clear);
     put16(out, 0);
-    for (const ObjectRecord& o : spec.objects) {
+    for (const ObjectRecord& o : layout.objects) {
         for (int16_t v : {o.x, o.y, o.type, o.param, o.life, o.tick}) put16(out, v);
     }
-    if (spec.tiles.empty()) {
-        for (int r = 0; r < spec.height_tiles; ++r)
-            for (int c = 0; c < spec.width_tiles; ++c) out.push_back(r == spec.height_tiles - 1 ? 1 : 0);
+    if (layout.tiles.empty()) {
+        for (int r = 0; r < layout.height_tiles; ++r)
+            for (int c = 0; c < layout.width_tiles; ++c) out.push_back(r == layout.height_tiles - 1 ? 1 : 0);
     } else {
-        out.insert(out.end(), spec.tiles.begin(), spec.tiles.end());
+        out.insert(out.end(), layout.tiles.begin(), layout.tiles.end());
     }
     return out;
 }
 
-void write_stage(int number, const StageSpec& spec) {
+void write_stage(int number, const StageLayout& layout) {
     const std::string n = std::to_string(number);
-    write_file("dat/stg" + n + ".std", make_stage_file(spec));
+    write_file("dat/stg" + n + ".std", make_stage_file(layout));
     // Block image (40 x 40) and a 32 x 32 backdrop beside it.
     write_picture("gxp/stg" + n + ".gxp", 72, 40, [](int x, int) { return static_cast<uint8_t>(x < 40 ? 1 : 2); });
 }
 
-StageSpec boss_stage_spec() {
-    StageSpec spec;
-    spec.kills_to_clear = 0;
-    spec.objects = {ObjectRecord{490, 0, object_type_boss, 0, 30, 0}, ObjectRecord{0, 0, object_type_left_out, 0, 0, 0}};
-    return spec;
+StageLayout boss_stage_layout() {
+    StageLayout layout;
+    layout.kills_to_clear = 0;
+    layout.objects = {ObjectRecord{490, 0, object_type_boss, 0, 30, 0}, ObjectRecord{0, 0, object_type_left_out, 0, 0, 0}};
+    return layout;
 }
 
 void write_scene_game_dir() {
@@ -80,8 +80,8 @@ void write_scene_game_dir() {
         });
     }
     write_file("gxp/end4.gxp", make_plain_picture(640, 480, last_picture));
-    for (int n = 0; n < 6; ++n) write_stage(n, StageSpec{});
-    write_stage(6, boss_stage_spec());
+    for (int n = 0; n < 6; ++n) write_stage(n, StageLayout{});
+    write_stage(6, boss_stage_layout());
     for (int n = 0; n <= 6; ++n) write_file("gxm/stg" + std::to_string(n) + ".gxm", make_test_midi());
     write_file("gxm/end.gxm", make_test_midi());
     for (const char* effect : effect_files) write_file(host_path(effect), make_effect_file({0, 1000, -1000, 0}));

@@ -24,7 +24,7 @@ constexpr uint8_t last_picture = 99;
 }  // namespace scene_values
 
 // The fields of a stage file; the tile map is width x height bytes.
-struct StageSpec {
+struct StageLayout {
     int16_t width_tiles = 20;
     int16_t height_tiles = 15;
     int16_t start_x = 100;
@@ -34,11 +34,11 @@ struct StageSpec {
     std::vector<uint8_t> tiles;  // empty: a floor along the bottom row
 };
 
-std::vector<uint8_t> make_stage_file(const StageSpec& spec);
+std::vector<uint8_t> make_stage_file(const StageLayout& layout);
 // A stage file and its stage picture for stage `number`.
-void write_stage(int number, const StageSpec& spec);
+void write_stage(int number, const StageLayout& layout);
 // Stage 6's boss with its work record behind it.
-StageSpec boss_stage_spec();
+StageLayout boss_stage_layout();
 
 // Every file the game reads: sprite sheets, scene pictures, stages 0 to 6 and
 // their music, the ending music, the ten effects.

@@ -13,32 +13,32 @@ Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
 }  // namespace
 
-std::vector<uint8_t> stage_file_bytes(const StageSpec& spec) {
-    std::vector<uint8_t> out(spec.reserved_head, spec.reserved_head + 4);
-    put16(out, spec.backdrop_width);
-    put16(out, spec.backdrop_height);
-    put16(out, spec.backdrop_tiled);
-    put16(out, spec.inertia);
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(spec.fill_color >> (8 * k)));
-    put16(out, spec.width_tiles);
-    put16(out, spec.height_tiles);
-    put16(out, spec.start_x);
-    put16(out, spec.start_y);
-    out.push_back(static_cast<uint8_t>(spec.object_count < 0 ? spec.objects.size() : spec.object_count));
-    out.push_back(spec.kills_to_clear);
-    out.insert(out.end(), spec.reserved_tail, spec.reserved_tail + 2);
-    for (const ObjectRecord& record : spec.objects) {
+std::vector<uint8_t> stage_file_bytes(const StageLayout& layout) {
+    std::vector<uint8_t> out(layout.reserved_head, layout.reserved_head + 4);
+    put16(out, layout.backdrop_width);
+    put16(out, layout.backdrop_height);
+    put16(out, layout.backdrop_tiled);
+    put16(out, layout.inertia);
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(layout.fill_color >> (8 * k)));
+    put16(out, layout.width_tiles);
+    put16(out, layout.height_tiles);
+    put16(out, layout.start_x);
+    put16(out, layout.start_y);
+    out.push_back(static_cast<uint8_t>(layout.object_count < 0 ? layout.objects.size() : layout.object_count));
+    out.push_back(layout.kills_to_clear);
+    out.insert(out.end(), layout.reserved_tail, layout.reserved_tail + 2);
+    for (const ObjectRecord& record : layout.objects) {
         for (int16_t field : {record.x, record.y, record.type, record.param, record.life, record.tick}) {
             put16(out, field);
         }
     }
-    if (spec.tiles.empty()) {
-        out.insert(out.end(), static_cast<size_t>(std::max<int>(spec.width_tiles, 0)) *
-                                  std::max<int>(spec.height_tiles, 0), uint8_t{0});
+    if (layout.tiles.empty()) {
+        out.insert(out.end(), static_cast<size_t>(std::max<int>(layout.width_tiles, 0)) *
+                                  std::max<int>(layout.height_tiles, 0), uint8_t{0});
     } else {
-        out.insert(out.end(), spec.tiles.begin(), spec.tiles.end());
+        out.insert(out.end(), layout.tiles.begin(), layout.tiles.end());
     }
-    out.insert(out.end(), spec.trailing.begin(), spec.trailing.end());
+    out.insert(out.end(), layout.trailing.begin(), layout.trailing.end());
     return out;
 }
 

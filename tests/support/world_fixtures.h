@@ -9,7 +9,7 @@
 #include "shell/game.h"
 
 // Every byte of a stage file, with sizes that the game accepts by default.
-struct StageSpec {
+struct StageLayout {
     uint8_t reserved_head[4] = {};
     int16_t backdrop_width = 200;
     int16_t backdrop_height = 100;
@@ -28,7 +28,7 @@ struct StageSpec {
     std::vector<uint8_t> trailing;
 };
 
-std::vector<uint8_t> stage_file_bytes(const StageSpec& spec);
+std::vector<uint8_t> stage_file_bytes(const StageLayout& layout);
 
 // Map bytes from rows of '.' (empty) and '#' (solid); any other character is
 // stored as its own code.
