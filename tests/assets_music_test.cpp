@@ -31,7 +31,7 @@ TEST(AssetsMusic, ComposedPieceIsAWellFormedFileEndingOnABarLine) {
     MidiSummary summary;
     ASSERT_TRUE(check_midi(midi, summary, error)) << error;
     EXPECT_EQ(summary.format, 1);
-    EXPECT_EQ(summary.tracks, 3);  // the tempo track and two parts
+    EXPECT_EQ(summary.tracks, 3);  // the tempo track and two instrument tracks
     EXPECT_EQ(summary.ticks_per_quarter, 480);
     EXPECT_EQ(summary.length_ticks, 2u * 3 * 480);
     EXPECT_EQ(summary.meter_numerator, 3);

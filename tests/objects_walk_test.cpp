@@ -127,7 +127,7 @@ TEST_F(ObjectWalk, VisibilityIsDecidedBeforeTheObjectMoves) {
 
 struct ClipCase {
     int16_t type, x, y;
-    Rect shown;  // the part of the cell on the screen
+    Rect shown;  // the piece of the cell on the screen
     int32_t sx, sy;
 };
 

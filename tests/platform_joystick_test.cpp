@@ -24,7 +24,7 @@ TEST(PlatformJoystick, FullTravelIsExactlyAHundredAndThreeQuartersIsNotPastTheTh
     for (const AxisCase& c : cases) EXPECT_EQ(scale_axis(c.raw), c.scaled) << c.raw;
 }
 
-// A platform with no window, whose joystick parts run under the dummy video driver.
+// A platform with no window, whose joystick subsystems run under the dummy video driver.
 class VirtualJoystick : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -140,7 +140,7 @@ TEST_F(StageLoad, ReadsTheFileAndResetsTheWorld) {
     for (const Shot& shot : g.shots) EXPECT_EQ(shot.direction, 0);
     for (uint8_t digit : g.play_clock) EXPECT_EQ(digit, 0);
 
-    // The fixed hazard is part of the map; every cell pixel of the test sheet is opaque.
+    // The fixed hazard is drawn into the map; every cell pixel of the test sheet is opaque.
     for (int dy = 0; dy < 32; ++dy) {
         for (int dx = 0; dx < 32; ++dx) ASSERT_EQ(map_at(64 + dx, 96 + dy), g.enm_sheet->row(28 + dy)[dx]);
     }

@@ -9,8 +9,8 @@
 #include "audio/effect_file.h"
 
 struct EffectBuffer {
-    // Interleaved stereo 16-bit frames at the output rate: the part of the
-    // data that the file delivered.
+    // Interleaved stereo 16-bit frames at the output rate, as much of the
+    // data as the file delivered.
     std::vector<int16_t> samples;
     // The whole length in output frames. Frames past the delivered samples
     // play as silence (the unfilled rest of a buffer whose file was short).

@@ -93,7 +93,7 @@ bool blt_stretch_keyed(Surface& dst, const Rect& dst_rect, const Surface& src, c
     const int32_t src_width = src_rect.right - src_rect.left;
     const int32_t src_height = src_rect.bottom - src_rect.top;
     // Destination pixel d shows source pixel d * src / dst (rounded down);
-    // the column is stepped by whole and fractional parts instead of divided.
+    // the column is stepped by a whole and a fractional step instead of divided.
     const int32_t column_step = src_width / dst_width;
     const int32_t column_remainder = src_width % dst_width;
     for (int32_t dy = 0; dy < dst_height; ++dy) {

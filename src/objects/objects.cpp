@@ -70,7 +70,7 @@ void behave(Game& game, int index, bool visible) {
             update_boss(game, index);
             break;
         default:
-            // The fixed hazard is part of map_surface.
+            // The fixed hazard is drawn into map_surface.
             break;
     }
 }

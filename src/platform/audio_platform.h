@@ -1,4 +1,4 @@
-// Audio output and the MIDI synthesizer, as the audio Part sees them.
+// Audio output and the MIDI synthesizer, as the game's audio code uses them.
 #pragma once
 
 #include <cstdint>

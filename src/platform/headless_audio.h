@@ -11,7 +11,7 @@
 
 #include "platform/audio_platform.h"
 
-// One effect or music event that the game started, as the audio Part told it.
+// One effect or music event that the game started, as the game's audio code reported it.
 struct HeadlessAudioEvent {
     std::string what;  // "effect", "music_start", "music_stop"
     int which = 0;

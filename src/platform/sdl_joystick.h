@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 
 struct SdlJoystick {
-    bool subsystems = false;  // SDL's joystick and game controller parts are up
+    bool subsystems = false;  // SDL's joystick and game controller subsystems are up
     bool wanted = false;      // the game looks for a joystick: take one that is plugged in
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;  // the device, also when it is a controller

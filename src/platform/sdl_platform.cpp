@@ -53,7 +53,7 @@ public:
     void close_screen() override { close_presenter(presenter_); }
 
     // The keys come with the window's messages: no window, no keyboard. The
-    // joystick parts start here too, so that one plugged in later is seen.
+    // joystick subsystems start here too, so that one plugged in later is seen.
     bool open_keyboard() override {
         if (window_.window == nullptr) return false;
         start_joystick_subsystems(joystick_);

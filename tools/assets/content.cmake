@@ -15,9 +15,9 @@ set(GAME_MUSIC stg0 stg1 stg2 stg3 stg4 stg5 stg6 end)
 set(GAME_STAGES stg0 stg1 stg2 stg3 stg4 stg5 stg6)
 
 foreach(entry ${GAME_PICTURES})
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 name)
-    list(GET parts 1 band)
+    string(REPLACE ":" ";" fields ${entry})
+    list(GET fields 0 name)
+    list(GET fields 1 band)
     set(output ${GAME_DIR}/gxp/${name}.gxp)
     add_custom_command(OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${GAME_DIR}/gxp

@@ -9,7 +9,7 @@ orb (0, 60)-(19, 79); bullet flying right (19, 60)-(32, 67) and left
 import math
 
 from pixels import Canvas, Palette
-from rig import Part, render
+from rig import Piece, render
 
 WIDTH, HEIGHT = 132, 125
 
@@ -39,16 +39,16 @@ OUTLINE, SEAM, VOID = 1, 1, 46
 
 
 def patroller():
-    flame = Part(FIRE, depth=1)
+    flame = Piece(FIRE, depth=1)
     flame.polygon([(10.5, 21), (17.5, 21), (14, 27.5)])
-    nozzle = Part(STEEL, seam=SEAM, depth=1)
+    nozzle = Piece(STEEL, seam=SEAM, depth=1)
     nozzle.polygon([(10, 18), (18, 18), (16.5, 23), (11.5, 23)])
-    fins = Part(SHELL[:3] + [SHELL[3]], seam=SEAM, depth=1)
+    fins = Piece(SHELL[:3] + [SHELL[3]], seam=SEAM, depth=1)
     fins.polygon([(5, 9), (0.5, 4), (1.5, 16), (5, 17)])
     fins.polygon([(23, 9), (27.5, 4), (26.5, 16), (23, 17)])
-    antenna = Part(STEEL, depth=1)
+    antenna = Piece(STEEL, depth=1)
     antenna.capsule((14, 5), (17, 1.5), 0.8)
-    body = Part(SHELL, seam=SEAM, depth=2)
+    body = Piece(SHELL, seam=SEAM, depth=2)
     body.ellipse((14, 12.5), 10.2, 9.0)
 
     def face(layer, mask):
@@ -69,14 +69,14 @@ def patroller():
 
 
 def spiked_mine():
-    spikes = Part(STEEL, seam=SEAM, depth=1)
+    spikes = Piece(STEEL, seam=SEAM, depth=1)
     for k in range(8):
         a = math.radians(k * 45 + 22.5)
         tip = (16 + 15.2 * math.cos(a), 16 + 15.2 * math.sin(a))
         left = (16 + 8 * math.cos(a - 0.42), 16 + 8 * math.sin(a - 0.42))
         right = (16 + 8 * math.cos(a + 0.42), 16 + 8 * math.sin(a + 0.42))
         spikes.polygon([left, tip, right])
-    core = Part(STEEL, seam=SEAM, depth=2)
+    core = Piece(STEEL, seam=SEAM, depth=2)
     core.ellipse((16, 16), 9.6, 9.6)
 
     def marks(layer, mask):
@@ -93,7 +93,7 @@ def spiked_mine():
 
 
 def energy_orb():
-    orb = Part(ORB, depth=2)
+    orb = Piece(ORB, depth=2)
     orb.ellipse((9.5, 9.5), 8.2, 8.2)
 
     def cross(layer, mask):
@@ -126,7 +126,7 @@ def bullet():
 
 def turret():
     """Firing right: a bolted base, a domed housing and a long barrel."""
-    base = Part(OLIVE, seam=SEAM, depth=1)
+    base = Piece(OLIVE, seam=SEAM, depth=1)
     base.polygon([(1, 17), (23, 17), (25, 22.5), (0, 22.5)])
 
     def bolts(layer, mask):
@@ -134,11 +134,11 @@ def turret():
             layer.set(x, 20, OLIVE[3])
             layer.set(x, 21, OLIVE[0])
     base.detail(bolts)
-    barrel = Part(STEEL, seam=SEAM, depth=1)
+    barrel = Piece(STEEL, seam=SEAM, depth=1)
     barrel.capsule((14, 10.5), (29.5, 10.5), 2.6)
-    ring = Part(STEEL, seam=SEAM, depth=1)
+    ring = Piece(STEEL, seam=SEAM, depth=1)
     ring.polygon([(27, 6.5), (31.5, 6.5), (31.5, 14.5), (27, 14.5)])
-    dome = Part(OLIVE, seam=SEAM, depth=2)
+    dome = Piece(OLIVE, seam=SEAM, depth=2)
     dome.ellipse((11.5, 13.0), 9.5, 8.6)
 
     def sensor(layer, mask):
@@ -153,19 +153,19 @@ def turret():
 
 
 def boss():
-    parts = []
-    cables = Part(STEEL[:4], seam=SEAM, depth=1)
+    pieces = []
+    cables = Piece(STEEL[:4], seam=SEAM, depth=1)
     for x0, x1 in ((30, 24), (38, 36), (62, 64), (70, 76)):
         cables.capsule((x0, 80), ((x0 + x1) / 2, 90), 2.2)
         cables.capsule(((x0 + x1) / 2, 90), (x1, 98.5), 2.0)
-    parts.append(cables)
-    horns = Part(BONE, seam=SEAM, depth=2)
+    pieces.append(cables)
+    horns = Piece(BONE, seam=SEAM, depth=2)
     for side in (-1, 1):
         pts = [(50 + side * 24, 30), (50 + side * 36, 20), (50 + side * 42, 9), (50 + side * 46, 0.5)]
         for (ax, ay), (bx, by), r in zip(pts, pts[1:], (6.5, 5.0, 3.4)):
             horns.capsule((ax, ay), (bx, by), r)
-    parts.append(horns)
-    pods = Part(STEEL, seam=SEAM, depth=2)
+    pieces.append(horns)
+    pods = Piece(STEEL, seam=SEAM, depth=2)
     pods.ellipse((10, 56), 9.5, 14)
     pods.ellipse((90, 56), 9.5, 14)
 
@@ -176,8 +176,8 @@ def boss():
                     if mask.has(x, y):
                         layer.set(x, y, STEEL[0])
     pods.detail(vents)
-    parts.append(pods)
-    skull = Part(ARMOUR, seam=SEAM, depth=3)
+    pieces.append(pods)
+    skull = Piece(ARMOUR, seam=SEAM, depth=3)
     skull.ellipse((50, 42), 36, 33)
     skull.polygon([(22, 52), (78, 52), (70, 80), (30, 80)])
 
@@ -192,16 +192,16 @@ def boss():
             layer.set(x, y, ARMOUR[4])
             layer.set(x + 1, y + 1, ARMOUR[0])
     skull.detail(plates)
-    parts.append(skull)
-    brow = Part(ARMOUR[:4], seam=SEAM, depth=1)
+    pieces.append(skull)
+    brow = Piece(ARMOUR[:4], seam=SEAM, depth=1)
     brow.polygon([(18, 34), (48, 44), (48, 50), (22, 46)])
     brow.polygon([(82, 34), (52, 44), (52, 50), (78, 46)])
-    parts.append(brow)
-    sockets = Part([VOID, VOID, VOID], depth=1)
+    pieces.append(brow)
+    sockets = Piece([VOID, VOID, VOID], depth=1)
     sockets.polygon([(24, 47), (46, 52), (44, 61), (28, 58)])
     sockets.polygon([(76, 47), (54, 52), (56, 61), (72, 58)])
-    parts.append(sockets)
-    eyes = Part(GLOW, depth=1)
+    pieces.append(sockets)
+    eyes = Piece(GLOW, depth=1)
     eyes.polygon([(28, 50), (43, 54), (41, 58), (31, 56)])
     eyes.polygon([(72, 50), (57, 54), (59, 58), (69, 56)])
 
@@ -211,14 +211,14 @@ def boss():
             layer.set(cx + (1 if cx < 50 else -1), 54, GLOW[3])
             layer.set(cx, 55, GLOW[3])
     eyes.detail(pupils)
-    parts.append(eyes)
-    gem = Part(GLOW, seam=SEAM, depth=2)
+    pieces.append(eyes)
+    gem = Piece(GLOW, seam=SEAM, depth=2)
     gem.polygon([(50, 22), (56, 30), (50, 38), (44, 30)])
-    parts.append(gem)
-    nose = Part([VOID, VOID, ARMOUR[0]], depth=1)
+    pieces.append(gem)
+    nose = Piece([VOID, VOID, ARMOUR[0]], depth=1)
     nose.polygon([(50, 60), (54, 68), (46, 68)])
-    parts.append(nose)
-    jaw = Part(BONE, seam=SEAM, depth=2)
+    pieces.append(nose)
+    jaw = Piece(BONE, seam=SEAM, depth=2)
     jaw.polygon([(26, 70), (74, 70), (68, 90), (32, 90)])
 
     def teeth(layer, mask):
@@ -234,8 +234,8 @@ def boss():
             else:
                 layer.set(x, y, GLOW[2] if y == 79 else GLOW[1] if 77 <= y <= 81 else VOID)
     jaw.detail(teeth)
-    parts.append(jaw)
-    return render(100, 100, parts, OUTLINE)
+    pieces.append(jaw)
+    return render(100, 100, pieces, OUTLINE)
 
 
 def enm_sheet():

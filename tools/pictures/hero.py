@@ -8,7 +8,7 @@ left at y 220), the swelling frames small to large.
 """
 
 from pixels import Canvas, Palette, Random
-from rig import Part, render, rotate
+from rig import Piece, render, rotate
 
 WIDTH, HEIGHT = 57, 440
 
@@ -43,27 +43,27 @@ ARMOUR_BACK = [SUIT[0]] + ARMOUR[:4]
 SUIT_BACK = [SUIT[0], SUIT[0], SUIT[1], SUIT[2]]
 
 
-def leg(parts, hip, knee, ankle, toe, back):
-    thigh = Part(SUIT_BACK if back else SUIT, seam=SEAM, depth=1)
+def leg(pieces, hip, knee, ankle, toe, back):
+    thigh = Piece(SUIT_BACK if back else SUIT, seam=SEAM, depth=1)
     thigh.capsule(hip, knee, 1.9)
-    shin = Part(ARMOUR_BACK if back else ARMOUR, seam=SEAM, depth=1)
+    shin = Piece(ARMOUR_BACK if back else ARMOUR, seam=SEAM, depth=1)
     shin.capsule(knee, ankle, 1.8)
-    boot = Part(ARMOUR_BACK if back else ARMOUR, seam=SEAM, depth=1)
+    boot = Piece(ARMOUR_BACK if back else ARMOUR, seam=SEAM, depth=1)
     boot.capsule(ankle, toe, 1.5)
     boot.capsule((ankle[0] - 0.5, ankle[1] + 0.3), ankle, 1.7)
-    parts += [thigh, shin, boot]
+    pieces += [thigh, shin, boot]
 
 
-def upper_body(parts, ox, oy, lean=0.0, gun_lift=0.0):
+def upper_body(pieces, ox, oy, lean=0.0, gun_lift=0.0):
     """Torso, helmet, arm and blaster of a right-facing hero, moved by (ox, oy)."""
     def at(x, y):
         return (x + ox + lean * (30 - y) / 30, y + oy)
 
-    pack = Part([SUIT[0], METAL[0], METAL[1], METAL[2]], seam=SEAM, depth=1)
+    pack = Piece([SUIT[0], METAL[0], METAL[1], METAL[2]], seam=SEAM, depth=1)
     pack.capsule(at(4.0, 14.5), at(4.0, 21.5), 2.2)
-    back_arm = Part(SUIT_BACK, seam=SEAM, depth=1)
+    back_arm = Piece(SUIT_BACK, seam=SEAM, depth=1)
     back_arm.capsule(at(7.0, 15.5), at(10.5, 18.5 - gun_lift), 1.5)
-    torso = Part(ARMOUR, seam=SEAM, depth=2)
+    torso = Piece(ARMOUR, seam=SEAM, depth=2)
     torso.capsule(at(8.0, 14.5), at(8.0, 23.5), 3.4)
 
     def belt(layer, mask):
@@ -74,10 +74,10 @@ def upper_body(parts, ox, oy, lean=0.0, gun_lift=0.0):
         cx, cy = at(9.0, 16.0)
         layer.set(int(cx), int(cy), ACCENT[3])
     torso.detail(belt)
-    neck = Part(SUIT, depth=1)
+    neck = Piece(SUIT, depth=1)
     neck.capsule(at(8.5, 10.0), at(8.5, 12.0), 2.0)
 
-    helmet = Part(ARMOUR, seam=SEAM, depth=2)
+    helmet = Piece(ARMOUR, seam=SEAM, depth=2)
     helmet.ellipse(at(8.5, 5.6), 4.6, 5.2)
 
     def helmet_marks(layer, mask):
@@ -92,12 +92,12 @@ def upper_body(parts, ox, oy, lean=0.0, gun_lift=0.0):
                 layer.set(x, y, VISOR[0])
     helmet.detail(helmet_marks)
 
-    shoulder = Part(ARMOUR, seam=SEAM, depth=1)
+    shoulder = Piece(ARMOUR, seam=SEAM, depth=1)
     shoulder.ellipse(at(8.5, 15.0), 2.6, 2.3)
-    forearm = Part(SUIT, seam=SEAM, depth=1)
+    forearm = Piece(SUIT, seam=SEAM, depth=1)
     forearm.capsule(at(8.5, 16.5), at(10.0, 19.0 - gun_lift), 1.4)
     forearm.capsule(at(10.0, 19.0 - gun_lift), at(11.5, 17.0 - gun_lift), 1.4)
-    gun = Part(METAL, seam=SEAM, depth=1)
+    gun = Piece(METAL, seam=SEAM, depth=1)
     gun.capsule(at(9.5, 15.8 - gun_lift), at(15.6, 15.8 - gun_lift), 1.5)
     gun.capsule(at(11.0, 17.5 - gun_lift), at(11.0, 18.8 - gun_lift), 0.9)
 
@@ -108,7 +108,7 @@ def upper_body(parts, ox, oy, lean=0.0, gun_lift=0.0):
                 layer.set(x, y, ACCENT[2])
         layer.set(int(mx) - 4, int(my) - 1, VISOR[2])
     gun.detail(muzzle)
-    parts += [pack, back_arm, torso, neck, helmet, shoulder, forearm, gun]
+    pieces += [pack, back_arm, torso, neck, helmet, shoulder, forearm, gun]
 
 
 # Leg joints for the right-facing upright frames: (hip, knee, ankle, toe) of the
@@ -129,27 +129,27 @@ STRIDES = [
 
 def upright(frame):
     back, front, bob = STRIDES[frame]
-    parts = []
-    leg(parts, *back, back=True)
-    upper_body(parts, 0, bob, lean=0.0 if frame == 0 else 0.6)
-    leg(parts, *front, back=False)
-    return render(17, 44, parts, OUTLINE)
+    pieces = []
+    leg(pieces, *back, back=True)
+    upper_body(pieces, 0, bob, lean=0.0 if frame == 0 else 0.6)
+    leg(pieces, *front, back=False)
+    return render(17, 44, pieces, OUTLINE)
 
 
 def jump():
-    parts = []
-    leg(parts, (7.5, 26), (11.0, 29.5), (8.5, 34.5), (11.0, 35.2), back=True)
-    upper_body(parts, 0, -1, lean=0.3, gun_lift=0.5)
-    leg(parts, (9.0, 26), (12.5, 30.5), (12.0, 35.0), (14.5, 35.5), back=False)
-    return render(17, 38, parts, OUTLINE)
+    pieces = []
+    leg(pieces, (7.5, 26), (11.0, 29.5), (8.5, 34.5), (11.0, 35.2), back=True)
+    upper_body(pieces, 0, -1, lean=0.3, gun_lift=0.5)
+    leg(pieces, (9.0, 26), (12.5, 30.5), (12.0, 35.0), (14.5, 35.5), back=False)
+    return render(17, 38, pieces, OUTLINE)
 
 
 def fall():
-    parts = []
-    leg(parts, (7.5, 26), (6.0, 30.5), (4.0, 33.5), (6.0, 34.2), back=True)
-    upper_body(parts, 0, 0, lean=-0.4, gun_lift=-1.0)
-    leg(parts, (9.0, 26), (11.5, 29.5), (11.0, 33.5), (13.5, 34.0), back=False)
-    return render(17, 36, parts, OUTLINE)
+    pieces = []
+    leg(pieces, (7.5, 26), (6.0, 30.5), (4.0, 33.5), (6.0, 34.2), back=True)
+    upper_body(pieces, 0, 0, lean=-0.4, gun_lift=-1.0)
+    leg(pieces, (9.0, 26), (11.5, 29.5), (11.0, 33.5), (13.5, 34.0), back=False)
+    return render(17, 36, pieces, OUTLINE)
 
 
 def down():
@@ -163,14 +163,14 @@ def down():
     upper_body(body, 0, 0)
     # the blaster has slipped out of reach: leave out the forearm and the gun
     body = body[:-2]
-    for part in body:
-        part.shapes = [turned_shape(s, centre) for s in part.shapes]
-        part.details = []
+    for piece in body:
+        piece.shapes = [turned_shape(s, centre) for s in piece.shapes]
+        piece.details = []
     leg_parts = []
     leg(leg_parts, *turned([(7.5, 27), (8.0, 33.0), (11.5, 39.0), (14.0, 38.0)]), back=True)
     leg(leg_parts, *turned([(9.0, 27), (11.5, 32.0), (12.5, 39.0), (15.0, 38.5)]), back=False)
-    parts = leg_parts[:3] + body + leg_parts[3:]
-    canvas = render(60, 60, parts, OUTLINE)
+    pieces = leg_parts[:3] + body + leg_parts[3:]
+    canvas = render(60, 60, pieces, OUTLINE)
     # find the figure and set it on the 40 x 19 cell, lying on its bottom rows
     xs = [i % 60 for i, v in enumerate(canvas.px) if v]
     ys = [i // 60 for i, v in enumerate(canvas.px) if v]

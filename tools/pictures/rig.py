@@ -1,7 +1,7 @@
-"""Posed figures built from shaded parts: capsules, ellipses and polygons.
+"""Posed figures built from shaded pieces: capsules, ellipses and polygons.
 
-A figure is a list of parts drawn back to front; each part is bevel-shaded
-with its own ramp, parts in front get a dark seam where they cover others,
+A figure is a list of pieces drawn back to front; each piece is bevel-shaded
+with its own ramp, pieces in front get a dark seam where they cover others,
 and the whole figure gets one outline.
 """
 
@@ -25,7 +25,7 @@ def capsule_mask(mask, a, b, r):
                 mask.canvas.set(x, y, 1)
 
 
-class Part:
+class Piece:
     def __init__(self, ramp, seam=None, depth=2, edge=None):
         self.ramp = ramp
         self.seam = seam
@@ -47,7 +47,7 @@ class Part:
         return self
 
     def detail(self, fn):
-        """fn(canvas, mask) paints over the shaded part (stripes, lights)."""
+        """fn(canvas, mask) paints over the shaded piece (stripes, lights)."""
         self.details.append(fn)
         return self
 
@@ -64,19 +64,19 @@ class Part:
         return m
 
 
-def render(width, height, parts, outline):
+def render(width, height, pieces, outline):
     canvas = Canvas(width, height)
-    for part in parts:
-        m = part.mask(width, height)
-        if part.seam is not None:
+    for piece in pieces:
+        m = piece.mask(width, height)
+        if piece.seam is not None:
             for x, y in m.points():
                 for a, b in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                     nx, ny = x + a, y + b
                     if not m.has(nx, ny) and canvas.get(nx, ny):
-                        canvas.set(nx, ny, part.seam)
+                        canvas.set(nx, ny, piece.seam)
         layer = Canvas(width, height)
-        shade(layer, m, part.ramp, depth=part.depth, edge=part.edge)
-        for fn in part.details:
+        shade(layer, m, piece.ramp, depth=piece.depth, edge=piece.edge)
+        for fn in piece.details:
             fn(layer, m)
         canvas.blit(layer, 0, 0)
     canvas.outline(outline)

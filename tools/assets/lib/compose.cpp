@@ -159,14 +159,14 @@ bool play_word(TrackBuilder& track, const std::string& word, int transpose, int 
     }
     const std::string pitches = word.substr(0, slash);
     if (pitches != "r") {
-        std::istringstream parts(pitches);
-        std::string part;
+        std::istringstream pitch_list(pitches);
+        std::string pitch_name;
         const uint32_t sounding = static_cast<uint32_t>(ticks * 9 / 10);
         const uint8_t channel = static_cast<uint8_t>(track.channel);
-        while (std::getline(parts, part, '+')) {
+        while (std::getline(pitch_list, pitch_name, '+')) {
             int pitch = 0;
-            if (!note_pitch(part, transpose, pitch)) {
-                track.error = "bad pitch \"" + part + "\" in \"" + word + "\"";
+            if (!note_pitch(pitch_name, transpose, pitch)) {
+                track.error = "bad pitch \"" + pitch_name + "\" in \"" + word + "\"";
                 return false;
             }
             add_event(track, track.time, 1,

@@ -26,17 +26,17 @@ bool parse_call_list(const std::string& text, CallList& list, std::string& error
         }
         return true;
     }
-    std::istringstream parts(text);
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        const size_t dash = part.find('-');
+    std::istringstream entries(text);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        const size_t dash = entry.find('-');
         uint64_t first = 0;
         uint64_t last = 0;
         const bool ok = dash == std::string::npos
-                            ? parse_call(part, first) && (last = first, true)
-                            : parse_call(part.substr(0, dash), first) && parse_call(part.substr(dash + 1), last);
+                            ? parse_call(entry, first) && (last = first, true)
+                            : parse_call(entry.substr(0, dash), first) && parse_call(entry.substr(dash + 1), last);
         if (!ok || last < first) {
-            error = "bad call list entry \"" + part + "\"";
+            error = "bad call list entry \"" + entry + "\"";
             return false;
         }
         list.ranges.emplace_back(first, last);
