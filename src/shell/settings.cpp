@@ -19,9 +19,6 @@ constexpr size_t switch_offset = 5;
 constexpr size_t key_binding_offset = 6;
 constexpr size_t joy_binding_offset = 38;
 
-constexpr uint32_t default_key_binding[8] = {79, 80, 81, 77, 200, 208, 203, 205};
-constexpr uint32_t default_joy_binding[8] = {0, 1, 2, 3, 41, 42, 43, 44};
-
 constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
 void put32(uint8_t* at, uint32_t value) {
@@ -34,7 +31,7 @@ uint32_t get32(const uint8_t* at) {
 }
 
 void set_defaults(Game& game) {
-    game.frame_delay = 10;
+    game.frame_delay = default_frame_delay;
     game.sound_switch = true;
     for (int i = 0; i < 8; ++i) {
         game.key_binding[i] = default_key_binding[i];
