@@ -6,7 +6,7 @@
 //   meter 3/4                 time signature (default 4/4)
 //   pattern NAME              a named phrase; the lines after it are its notes
 //   track NAME program=P channel=C velocity=V volume=V pan=P
-//                             a part; the lines after it are its notes.
+//                             an instrument track; the lines after it are its notes.
 //                             P is the General MIDI program 1-128 (ignored on
 //                             channel 10, the drums); C is 1-16.
 //
