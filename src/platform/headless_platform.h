@@ -26,7 +26,7 @@ public:
 
     bool open_screen(int width, int height) override;
     void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override;
-    void show_palette(const PaletteEntry* palette) override;
+    void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override;
     void close_screen() override { screen_open = false; }
 
     bool open_keyboard() override { return !keyboard_fails && (keyboard_open = true); }
@@ -64,16 +64,17 @@ public:
     bool keyboard_open = false;
     bool joystick_open = false;
     uint64_t presents = 0;
-    uint64_t palette_changes = 0;  // show_palette calls: colours changed without a new frame
+    uint64_t palette_changes = 0;  // show_palette calls: colours changed without a flip
     uint64_t sleeps = 0;
     uint64_t slept_ms = 0;
-    std::vector<uint8_t> shown_pixels;          // the last presented frame, 640 x 480
+    std::vector<uint8_t> shown_pixels;          // the front surface as shown last, 640 x 480
     std::array<PaletteEntry, 256> shown_palette{};  // the colours shown now
     int screen_width = 0;
     int screen_height = 0;
 
 private:
     void pass_time(uint64_t units);
+    void show(const uint8_t* pixels, int pitch, const PaletteEntry* palette);
 
     uint32_t tick_;
     uint32_t start_tick_;
