@@ -18,8 +18,25 @@ bool HeadlessPlatform::create_window(const char* title) {
     if (window_fails) return false;
     window_title = title;
     window_created = true;
+    focus_gained(pause_);
     return true;
 }
+
+bool HeadlessPlatform::drain_messages() {
+    if (pause_.quit) quit_posted = true;
+    audio_.pause_output(paused());
+    return !quit_posted;
+}
+
+void HeadlessPlatform::post_focus(bool focused) {
+    if (focused) {
+        focus_gained(pause_);
+    } else {
+        focus_lost(pause_, options);
+    }
+}
+
+void HeadlessPlatform::post_pause_key() { pause_key_pressed(pause_, options); }
 
 void HeadlessPlatform::pass_time(uint64_t units) {
     elapsed_ += units;

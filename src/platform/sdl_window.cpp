@@ -64,11 +64,21 @@ void handle_key(SdlWindow& window, const SDL_KeyboardEvent& key) {
     }
 }
 
+// On Linux a desktop says where it is; without one, SDL's search would only
+// end on a driver that shows nothing, and its libraries would print on the way.
+bool no_desktop() {
+#ifdef __linux__
+    return SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if ((!driver_chosen && no_desktop()) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         problem = "no display";
         return false;
     }
