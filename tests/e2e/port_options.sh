@@ -16,6 +16,25 @@ build=$(cd "$1" && pwd)
 if outside_virtual_x && [ -z "${WENDRIX2_PORT_SCREEN:-}" ]; then
     require_tools xvfb-run xauth xdotool xwininfo xprop import openbox xterm cmp
     [ -f "$build/game/dat/stg0.std" ] || { echo "port_options.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
+    # Without a screen: --help and --version print and end, touching no
+    # file; with no display at all the game ends with one line.
+    cli=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-port-cli-XXXXXX")
+    trap 'rm -rf "$cli"' EXIT
+    for program in wendrix2 sonvale; do
+        for flag in --help --version; do
+            (cd "$cli" && env -u DISPLAY "$build/$program" $flag >"$cli/out" 2>&1) ||
+                { echo "port_options.sh: FAIL: $program $flag did not exit 0" >&2; exit 1; }
+            [ -s "$cli/out" ] || { echo "port_options.sh: FAIL: $program $flag printed nothing" >&2; exit 1; }
+            [ -z "$(ls "$cli")" ] || [ "$(ls "$cli")" = out ] ||
+                { echo "port_options.sh: FAIL: $program $flag made $(ls "$cli")" >&2; exit 1; }
+        done
+    done
+    cp -R "$build/game/." "$cli/"
+    (cd "$cli" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/wendrix2" >"$cli/out" 2>&1) ||
+        { echo "port_options.sh: FAIL: with no display the game did not exit 0" >&2; exit 1; }
+    [ "$(wc -l <"$cli/out")" -eq 1 ] && grep -q 'no display' "$cli/out" ||
+        { echo "port_options.sh: FAIL: with no display the game said: $(cat "$cli/out")" >&2; exit 1; }
+    echo "port_options.sh: --help and --version print and exit 0 touching nothing; no display: \"$(cat "$cli/out")\""
     for screen in 1280x1024 1920x1080 2560x1440; do
         WENDRIX2_PORT_SCREEN=$screen sh "$0" "$@" || exit 1
     done
@@ -157,6 +176,9 @@ running() {
 # tap KEY: pressed and let go as a finger does, to the focused window.
 tap() { hold "$1" 0.2; }
 
+# A bad options file: one line for each problem, and the game starts.
+printf 'colour = blue\nscale = blurry\n' >"$work/game/wendrix2.cfg"
+
 for wm in none openbox; do
     if [ $wm = openbox ]; then
         openbox >"$work/openbox.log" 2>&1 &
@@ -175,6 +197,10 @@ for wm in none openbox; do
         stop_game
     done
 done
+
+grep -q "^wendrix2: wendrix2.cfg:1: unknown key 'colour'" "$work/game.log" &&
+    grep -q "^wendrix2: wendrix2.cfg:2: bad value 'blurry' for key 'scale'" "$work/game.log" ||
+    fail "the bad options file was not reported: $(head -n 3 "$work/game.log")"
 
 [ "$screen" = 1920x1080 ] || exit 0
 
