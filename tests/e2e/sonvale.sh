@@ -12,10 +12,13 @@ fi
 enter_virtual_x 800x600x24 "$0" "$@"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+pid=""
+trap 'end_leftover_program; rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+fail() {
+    echo "sonvale.sh: FAIL: $*" >&2
+    exit 1
+}
 
 # A 70-byte settings file whose byte 5 is $1.
 make_settings() {
@@ -29,34 +32,25 @@ byte5() { od -An -tu1 -j5 -N1 "$work/game/dat/wdcnf.gxf" | tr -d ' '; }
 
 sonvale_window() { find_window --onlyvisible --name '^Sonvale$'; }
 
-# Shows something: the window's picture holds more than a handful of colours.
-# A window can be mapped a moment before it is painted: look for up to 5 s.
+# check_screenshot WINDOW NAME: the window shows something, more than a
+# handful of colours, in $work/NAME.png.
 check_screenshot() {
-    tries=0
-    while :; do
-        import -window "$1" "$work/$2.png" 2>/dev/null || true
-        colours=$(colours_of "$work/$2.png" 2>/dev/null || echo 0)
-        [ "$colours" -gt 8 ] && return 0
-        tries=$((tries + 1))
-        [ $tries -lt 25 ] || break
-        sleep 0.2
-    done
-    fail "$2: the screenshot shows only $colours colours"
+    wait_until_painted "$1" "$work/$2.png" || fail "$2: the window was not painted within $e2e_limit s"
 }
 
 # Starts Sonvale in the game directory, then performs $@ on its window.
 run_sonvale() {
     (cd "$work/game" && exec "$build/sonvale") &
     pid=$!
-    wid=$(sonvale_window) || { fail "no Sonvale window appeared"; kill $pid; return; }
+    wid=$(sonvale_window) || fail "$case_name: no Sonvale window appeared"
     check_screenshot "$wid" "dialog-$case_name"
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdo windowfocus --sync "$wid" || fail "$case_name: the dialog cannot take the focus"
     "$@" "$wid"
-    if ! wait $pid; then fail "$case_name: exit code not 0"; fi
+    wait_for_clean_exit "$case_name"
 }
 
 # Real key presses through XTEST, to the window that has the focus.
-press() { keys=$1; for key in $keys; do xdotool key "$key"; sleep 0.2; done; }
+press() { for key in $1; do tap "$key"; done; }
 press_enter() { press Return "$1"; }
 press_space_enter() { press "space Return" "$1"; }
 press_escape() { press Escape "$1"; }
@@ -76,13 +70,21 @@ case_name=close_box; make_settings 7; run_sonvale close_box
 cmp -s "$work/before" "$work/game/dat/wdcnf.gxf" || fail "the close box changed the file"
 
 # Without a settings file, OK shows the message box and creates nothing.
+message_window() {
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
+        for window in $(xdo search --onlyvisible --name '^Sonvale$' 2>/dev/null); do
+            [ "$window" = "$1" ] || { echo "$window"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
 confirm_then_dismiss_message() {
     press Return "$1"
-    sleep 0.5
-    message=$(sonvale_window) || { fail "no message box appeared"; return; }
-    [ "$message" != "$1" ] || { sleep 0.5; message=$(sonvale_window); }
+    message=$(message_window "$1") || fail "no message box appeared"
     check_screenshot "$message" message
-    xdotool windowfocus --sync "$message" 2>/dev/null || true
+    xdo windowfocus --sync "$message" || fail "the message box cannot take the focus"
     press Return "$message"
 }
 case_name=no_file; rm -rf "$work/game"; mkdir -p "$work/game/dat"; run_sonvale confirm_then_dismiss_message
@@ -90,10 +92,9 @@ case_name=no_file; rm -rf "$work/game"; mkdir -p "$work/game/dat"; run_sonvale c
 
 # Without any display it ends at once with exit code 0 and touches nothing.
 make_settings 9
-if ! (cd "$work/game" && env -u DISPLAY -u WAYLAND_DISPLAY "$build/sonvale" 2>/dev/null); then
-    fail "without a display the exit code is not 0"
-fi
+(cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$build/sonvale" 2>/dev/null) &
+pid=$!
+wait_for_clean_exit "without a display"
 cmp -s "$work/before" "$work/game/dat/wdcnf.gxf" || fail "without a display the file changed"
 
-if [ $failures -gt 0 ]; then exit 1; fi
 echo "sonvale end-to-end: all cases passed"
