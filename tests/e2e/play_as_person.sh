@@ -192,7 +192,7 @@ cp -R "$build/game" "$dir"
 [ "$(byte_at 5)" -eq 1 ] || fail "the content build's settings file has the sound off"
 
 # Sound on: the game opens SDL's audio device, and the shutdown writes frame
-# delay 10 and the volume -2500 that opening sound sets, little-endian.
+# delay 10 and the volume -2500 that the file held and no key changed, little-endian.
 cp "$settings" "$work/before-on.gxf"
 play sound-on
 [ -s "$work/sound-on.raw" ] || fail "sound on: no audio was written; the sound device was not opened"
