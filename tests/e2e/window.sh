@@ -47,22 +47,27 @@ check_settings_written() {
     [ "$delay" -eq 10 ] || fail "$2: dat/wdcnf.gxf starts with frame delay $delay, not 10"
 }
 
+# wait_for_title NAME: polls the screen into $work/NAME.png until the title
+# has faded in from black (13 frames of 50 ms) far enough to show 16 colours.
+wait_for_title() {
+    until_time=$(deadline)
+    while :; do
+        import -window root "$work/$1.png"
+        colours=$(colours_of "$work/$1.png")
+        [ "$colours" -lt 16 ] || return 0
+        seconds_left "$until_time" || fail "$1: after $e2e_limit s the screen shows $colours colours, not the title"
+        kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before the title showed"
+        sleep 0.25
+    done
+}
+
 # Escape ends the game through the shutdown, which writes the settings file.
 dir="$work/escape"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-# The title fades in from black over 13 frames of 50 ms.
-tries=0
-while :; do
-    import -window root "$work/escape.png"
-    colours=$(colours_of "$work/escape.png")
-    [ "$colours" -lt 16 ] || break
-    [ $tries -lt 40 ] || fail "escape: after 10 s the screen shows $colours colours, not the title"
-    sleep 0.25
-    tries=$((tries + 1))
-done
-xdotool windowfocus --sync "$(game_window)"
+wait_for_title escape
+xdo windowfocus --sync "$(game_window)"
 hold Escape 0.3
 wait_for_clean_exit escape
 check_settings_written "$dir" escape
@@ -82,12 +87,13 @@ dir="$work/focus"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-sleep 1
-xdotool windowfocus --sync "$(game_window)"
+wait_for_title focus
+xdo windowfocus --sync "$(game_window)"
+# Something that does not happen takes a moment to show: the game keeps running.
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "focus: the game ended when its window got the focus"
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-xdotool windowfocus "$root"
+xdo windowfocus "$root"
 wait_for_clean_exit focus
 [ ! -e "$dir/dat/wdcnf.gxf" ] || fail "focus: the settings file was written on the way out"
 echo "window.sh: focus: exit 0 at once, settings not written"
