@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "shell/game.h"
+#include "shell/game_file.h"
 #include "shell/paths.h"
 
 namespace {
@@ -73,21 +75,6 @@ void bytes_to_fields(const uint8_t* bytes, Game& game) {
     }
 }
 
-// Reads until the buffer is full or the file ends; false on a read error.
-bool read_up_to(int fd, uint8_t* into, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, into + done, size - done);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
 bool write_all(int fd, const uint8_t* bytes, size_t size) {
     size_t done = 0;
     while (done < size) {
@@ -146,15 +133,19 @@ bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, mo
 
 bool read_settings(Game& game) {
     set_defaults(game);
-    const int fd = open(host_path(settings_file).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const std::string path = host_path(settings_file);
+    std::vector<uint8_t> file;
+    std::string reason;
+    if (!read_game_file(path, file, reason)) {
+        // A missing file is the first start; anything else is worth a line.
+        if (reason != missing_file) report_file_failure(path, reason + "; the defaults are used");
+        return false;
+    }
     uint8_t bytes[settings_size];
     fields_to_bytes(game, bytes);
-    const bool read_ok = read_up_to(fd, bytes, settings_size);
-    // What was read before an error stands, as the fields read so far would.
+    std::copy_n(file.begin(), std::min(file.size(), settings_size), bytes);
     bytes_to_fields(bytes, game);
-    close(fd);
-    return read_ok;
+    return true;
 }
 
 bool write_settings(Game& game) {
