@@ -11,18 +11,19 @@
 #include "wendrix2_setup/bindings_file.h"
 
 struct ActionName {
-    const char* id;    // on the command line: "fire", "action2", ...
-    const char* role;  // what the game does with it
+    const char* id;     // on the command line: "fire", "action2", ...
+    const char* title;  // in the window: "Fire", "Action 2", ...
+    const char* role;   // what the game does with it
 };
 inline constexpr std::array<ActionName, 8> action_names = {{
-    {"fire", "fire; start a game; confirm"},
-    {"jump", "jump"},
-    {"action2", "not read by the game"},
-    {"action3", "not read by the game"},
-    {"up", "not read by the game"},
-    {"down", "not read by the game"},
-    {"left", "run left; choose"},
-    {"right", "run right; choose"},
+    {"fire", "Fire", "fire; start a game; confirm"},
+    {"jump", "Jump", "jump"},
+    {"action2", "Action 2", "not read by the game"},
+    {"action3", "Action 3", "not read by the game"},
+    {"up", "Up", "not read by the game"},
+    {"down", "Down", "not read by the game"},
+    {"left", "Left", "run left; choose"},
+    {"right", "Right", "run right; choose"},
 }};
 
 // The action of a name, ignoring case ("Fire", "action2").

@@ -156,7 +156,7 @@ GtkWidget* keyboard_page(SetupWindow& setup) {
     gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
     for (int i = 0; i < 8; ++i) {
-        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].id), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].title), 0, i, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), dim_label(action_names[i].role), 1, i, 1, 1);
         setup.key_labels[i] = left_label("");
         gtk_widget_set_hexpand(setup.key_labels[i], TRUE);
@@ -170,6 +170,7 @@ GtkWidget* keyboard_page(SetupWindow& setup) {
     gtk_box_pack_start(GTK_BOX(page), grid, FALSE, FALSE, 0);
     setup.key_status = left_label("Change, then press a key. Escape ends the game, F3 and F4 change the volume.");
     gtk_label_set_line_wrap(GTK_LABEL(setup.key_status), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(setup.key_status), 60);
     gtk_box_pack_start(GTK_BOX(page), setup.key_status, FALSE, FALSE, 0);
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     GtkWidget* laptop = gtk_button_new_with_label("Laptop keys");
@@ -279,7 +280,7 @@ GtkWidget* controller_page(SetupWindow& setup) {
     gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
     for (int i = 0; i < 8; ++i) {
-        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].id), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].title), 0, i, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), dim_label(action_names[i].role), 1, i, 1, 1);
         setup.joy_combos[i] = gtk_combo_box_text_new();
         gtk_widget_set_hexpand(setup.joy_combos[i], TRUE);
@@ -294,6 +295,7 @@ GtkWidget* controller_page(SetupWindow& setup) {
     gtk_box_pack_start(GTK_BOX(page), grid, FALSE, FALSE, 0);
     setup.joy_status = left_label("");
     gtk_label_set_line_wrap(GTK_LABEL(setup.joy_status), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(setup.joy_status), 60);
     gtk_box_pack_start(GTK_BOX(page), setup.joy_status, FALSE, FALSE, 0);
     GtkWidget* defaults = gtk_button_new_with_label("Defaults");
     g_signal_connect(defaults, "clicked", G_CALLBACK(on_default_joy), &setup);
@@ -340,9 +342,9 @@ GtkWidget* display_page(SetupWindow& setup) {
     gtk_box_pack_start(GTK_BOX(size), setup.window_width, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(size), gtk_label_new("x"), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(size), setup.window_height, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(size), dim_label("0 x 0 (default): the largest whole multiple of 640 x 480"), FALSE,
-                       FALSE, 0);
     add("Window size", size);
+    gtk_grid_attach(GTK_GRID(grid), dim_label("0 x 0 (default): the largest whole multiple of 640 x 480"), 1, row++,
+                    1, 1);
 
     setup.scale = gtk_combo_box_text_new();
     gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "sharp", "Sharp: whole pixels, then smoothed (default)");
@@ -451,7 +453,7 @@ int run_setup_window(int& argc, char**& argv) {
     gtk_container_set_border_width(GTK_CONTAINER(body), 8);
     setup.notice = left_label(notices);
     gtk_label_set_line_wrap(GTK_LABEL(setup.notice), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(setup.notice), 80);
+    gtk_label_set_max_width_chars(GTK_LABEL(setup.notice), 60);
     gtk_box_pack_start(GTK_BOX(body), setup.notice, FALSE, FALSE, 0);
     GtkWidget* pages = gtk_notebook_new();
     gtk_notebook_append_page(GTK_NOTEBOOK(pages), keyboard_page(setup), gtk_label_new("Keyboard"));
