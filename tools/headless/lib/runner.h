@@ -17,6 +17,8 @@ struct RunOptions {
     std::optional<CallList> dump_calls;
     std::optional<CallList> snapshot_calls;
     std::string snapshot_dir = ".";
+    // When set, each snapshot is a line "CALL DIGEST" here instead of a PNG.
+    std::ostream* snapshot_digests = nullptr;
 };
 
 enum class RunEnd { calls_done, game_ended, start_up_failed, scene_failed, snapshot_failed };
