@@ -1,7 +1,7 @@
 #!/bin/sh
-# The installed game as a player meets it, under Xvfb: installed into a
-# throwaway prefix, started through its launcher from another directory with
-# a new HOME. The game's window appears and Escape writes the settings into
+# The installed game as a player meets it, under Xvfb: the Debian package,
+# unpacked into a throwaway root, started through its launcher from another
+# directory with a new HOME. The game's window appears and Escape writes the settings into
 # the player's own directory; Sonvale, started the same way, switches the
 # sound off there; a second game reads that back (no sound, and it writes
 # back the volume the first one wrote). The shared data is never written.
@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 . "$2/tests/e2e/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool import identify od sha256sum
+    require_tools xvfb-run xauth xdotool import identify od sha256sum cpack dpkg-deb
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
@@ -29,8 +29,11 @@ fail() {
     exit 1
 }
 
-cmake --install "$build" --prefix "$work/usr" >/dev/null
-data=$work/usr/share/wendrix2
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    fail "cpack: $(tail -5 "$work/cpack.log")"
+dpkg-deb -x "$work"/package/wendrix2_*_amd64.deb "$work/root"
+games=$work/root/usr/games
+data=$work/root/usr/share/wendrix2
 home=$work/home
 player=$home/.local/share/wendrix2
 settings=$player/dat/wdcnf.gxf
@@ -46,7 +49,7 @@ before=$(data_state)
 # directory in the background, into $pid, with the sound written to a file.
 start() {
     (cd "$work/elsewhere" && HOME=$home SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" \
-        exec timeout 60 "$work/usr/games/$2") >"$work/$1.log" 2>&1 &
+        exec timeout 60 "$games/$2") >"$work/$1.log" 2>&1 &
     pid=$!
 }
 
