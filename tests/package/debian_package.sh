@@ -20,7 +20,7 @@ pass() {
     echo "debian_package.sh: $1"
     passed=$((passed + 1))
 }
-for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli man shellcheck identify; do
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli man shellcheck identify python3; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing; scripts/install-deps installs it"
 done
 
@@ -66,6 +66,12 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon has another size"
 done
 [ -s "$root/usr/share/icons/hicolor/scalable/apps/wendrix2.svg" ] || fail "no scalable icon"
-pass "icons: 16 to 256 and scalable"
+# The committed icons are what the picture tools draw.
+python3 "$2/tools/pictures/make_icon.py" "$work/icons" >/dev/null
+for drawn in "$work"/icons/*; do
+    cmp -s "$drawn" "$2/packaging/icons/$(basename "$drawn")" ||
+        fail "packaging/icons/$(basename "$drawn") differs from what tools/pictures/make_icon.py draws"
+done
+pass "icons: 16 to 256 and scalable, as tools/pictures/make_icon.py draws them"
 
 echo "debian_package.sh: $passed passed, 0 failed"
