@@ -105,7 +105,11 @@ pass "a link to the launcher finds its installation"
 home=$work/older
 player=$home/.local/share/wendrix2
 mkdir -p "$player/dat"
-for entry in gxp gxw gxm dat/stg1.std dat/stg2.std; do ln -s "/opt/old-wendrix2/share/wendrix2/$entry" "$player/$entry"; done
+for entry in gxw gxm dat/stg1.std dat/stg2.std; do ln -s "/opt/old-wendrix2/share/wendrix2/$entry" "$player/$entry"; done
+# One old link leads to a directory that is still there: renewing it must
+# replace the link, not put a new one inside that directory.
+mkdir -p "$work/old-install/gxp"
+ln -s "$work/old-install/gxp" "$player/gxp"
 printf 'player settings' >"$player/dat/wdcnf.gxf"
 printf 'display = window\n' >"$player/wendrix2.cfg"
 printf 'my own stage' >"$player/dat/stg0.std"
@@ -117,6 +121,7 @@ for entry in gxp gxw gxm dat/stg1.std dat/stg2.std dat/stg3.std; do
 done
 cmp -s "$work/wdcnf.gxf" "$player/dat/wdcnf.gxf" && cmp -s "$work/wendrix2.cfg" "$player/wendrix2.cfg" &&
     cmp -s "$work/stg0.std" "$player/dat/stg0.std" || fail "older: a file of the player's changed"
+[ -z "$(ls -A "$work/old-install/gxp")" ] || fail "older: something was written into the old installation"
 before=$(snapshot "$player")
 run older-again 0
 [ "$(snapshot "$player")" = "$before" ] || fail "older: a second start changed the directory"
