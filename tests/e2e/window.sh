@@ -53,15 +53,7 @@ dir="$work/escape"
 start_game "$dir"
 game_window >/dev/null
 # The title fades in from black over 13 frames of 50 ms.
-tries=0
-while :; do
-    import -window root "$work/escape.png"
-    colours=$(colours_of "$work/escape.png")
-    [ "$colours" -lt 16 ] || break
-    [ $tries -lt 40 ] || fail "escape: after 10 s the screen shows $colours colours, not the title"
-    sleep 0.25
-    tries=$((tries + 1))
-done
+wait_for_title escape "$work/escape.png"
 xdotool windowfocus --sync "$(game_window)"
 hold Escape 0.3
 wait_for_clean_exit escape

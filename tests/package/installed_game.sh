@@ -57,15 +57,7 @@ start() {
 play_and_escape() {
     start "$1" wendrix2
     game_window >/dev/null
-    tries=0
-    while :; do
-        import -window root "$work/$1.png"
-        colours=$(colours_of "$work/$1.png")
-        [ "$colours" -lt 16 ] || break
-        [ $tries -lt 240 ] || fail "$1: after 60 s the screen shows $colours colours, not the title"
-        sleep 0.25
-        tries=$((tries + 1))
-    done
+    wait_for_title "$1" "$work/$1.png"
     xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
     hold Escape 0.2
     wait_for_clean_exit "$1"

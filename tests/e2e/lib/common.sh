@@ -108,6 +108,21 @@ end_leftover_program() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
 }
 
+# wait_for_title NAME PICTURE: the screen, shot into PICTURE, shows at least
+# 16 colours (the title has faded in from black) within 60 s, or the script
+# fails; $colours holds the count.
+wait_for_title() {
+    tries=0
+    while :; do
+        import -window root "$2"
+        colours=$(colours_of "$2")
+        [ "$colours" -lt 16 ] || return 0
+        [ $tries -lt 240 ] || fail "$1: after 60 s the screen shows $colours colours, not the title"
+        sleep 0.25
+        tries=$((tries + 1))
+    done
+}
+
 # colours_of PICTURE: how many colours the picture file holds.
 colours_of() { identify -format '%k' "$1"; }
 
