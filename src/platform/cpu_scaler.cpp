@@ -37,16 +37,19 @@ void enlarge_row(const uint8_t* from, const uint32_t table[256], uint32_t* to, i
 
 void convert_row(const uint8_t* from, const uint32_t table[256], uint32_t* to, int count) {
     int x = 0;
-    // Eight indices in one load, two colours in one store: the loads and
-    // stores, not the lookups, are what a conversion costs.
+    // Eight indices in one load: with the loads of the indices out of the
+    // way, the lookups and stores go at about one pixel a cycle.
     for (; x + 8 <= count; x += 8) {
         uint64_t indices;
         std::memcpy(&indices, from + x, sizeof indices);
-        uint64_t pairs[4];
-        for (int pair = 0; pair < 4; ++pair, indices >>= 16) {
-            pairs[pair] = uint64_t{table[indices & 0xFF]} | uint64_t{table[(indices >> 8) & 0xFF]} << 32;
-        }
-        std::memcpy(to + x, pairs, sizeof pairs);
+        to[x] = table[indices & 0xFF];
+        to[x + 1] = table[(indices >> 8) & 0xFF];
+        to[x + 2] = table[(indices >> 16) & 0xFF];
+        to[x + 3] = table[(indices >> 24) & 0xFF];
+        to[x + 4] = table[(indices >> 32) & 0xFF];
+        to[x + 5] = table[(indices >> 40) & 0xFF];
+        to[x + 6] = table[(indices >> 48) & 0xFF];
+        to[x + 7] = table[indices >> 56];
     }
     for (; x < count; ++x) to[x] = table[from[x]];
 }
