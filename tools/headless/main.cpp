@@ -43,6 +43,10 @@ Options:
   --snapshot CALLS     write a PNG of the screen after each of CALLS
   --snapshot-dir DIR   where snapshots go (default: the current directory),
                        named call-NNNNNNNN.png
+  --snapshot-digests FILE
+                       instead of PNGs, write a line "CALL DIGEST" to FILE
+                       for each snapshot: a 64-bit FNV-1a digest of the
+                       picture's RGB rows, the bytes the PNG would hold
   --dir DIR            the game directory to run in
   --help               show this text
 
@@ -67,6 +71,7 @@ bool parse_u64(const std::string& text, uint64_t& value) {
 int main(int argc, char** argv) {
     RunOptions options;
     std::string dump_file;
+    std::string digest_file;
     std::string game_dir;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -111,6 +116,8 @@ int main(int argc, char** argv) {
             options.snapshot_calls = list;
         } else if (option == "--snapshot-dir") {
             options.snapshot_dir = value;
+        } else if (option == "--snapshot-digests") {
+            digest_file = value;
         } else if (option == "--dir") {
             game_dir = value;
         } else {
@@ -123,7 +130,13 @@ int main(int argc, char** argv) {
         dump_stream.open(dump_file, std::ios::trunc);
         if (!dump_stream) return fail("cannot write the dump file " + dump_file);
     }
-    if (!options.snapshot_dir.empty() && options.snapshot_calls) {
+    std::ofstream digest_stream;
+    if (!digest_file.empty()) {
+        digest_stream.open(digest_file, std::ios::trunc);
+        if (!digest_stream) return fail("cannot write the digest file " + digest_file);
+        options.snapshot_digests = &digest_stream;
+    }
+    if (!options.snapshot_dir.empty() && options.snapshot_calls && digest_file.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(options.snapshot_dir, ignored);
         options.snapshot_dir = std::filesystem::absolute(options.snapshot_dir).string();

@@ -75,7 +75,12 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
             dump << state_json_line(*game, call, platform.tick_count(), events) << '\n';
         }
         if (options.snapshot_calls && contains(*options.snapshot_calls, call)) {
-            if (!write_snapshot(platform, snapshot_name(options.snapshot_dir, call), result.error)) {
+            if (options.snapshot_digests != nullptr) {
+                char line[48];
+                std::snprintf(line, sizeof line, "%llu %016llx\n", static_cast<unsigned long long>(call),
+                              static_cast<unsigned long long>(snapshot_digest(platform)));
+                *options.snapshot_digests << line;
+            } else if (!write_snapshot(platform, snapshot_name(options.snapshot_dir, call), result.error)) {
                 result.end = RunEnd::snapshot_failed;
                 break;
             }

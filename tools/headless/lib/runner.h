@@ -19,6 +19,8 @@ struct RunOptions {
     std::optional<CallList> dump_calls;
     std::optional<CallList> snapshot_calls;
     std::string snapshot_dir = ".";
+    // When set, each snapshot is a line "CALL DIGEST" here instead of a PNG.
+    std::ostream* snapshot_digests = nullptr;
 };
 
 // window_quit: a focus loss ended the game at once, without its shutdown.
