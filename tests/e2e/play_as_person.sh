@@ -76,10 +76,11 @@ window_geometry() {
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
 
 # changed A B: the share of the play view (the window above the status row)
-# that differs between the screenshots A and B, 0 to 1.
+# that differs between the screenshots A and B, 0 to 1. The window shows the
+# picture scaled to its size: it is taken back to 640 x 480 first.
 changed() {
     for shot in "$1" "$2"; do
-        convert "$work/$shot-window.png" -crop 640x400+0+0 +repage "$work/$shot-view.png"
+        convert "$work/$shot-window.png" -sample '640x480!' -crop 640x400+0+0 +repage "$work/$shot-view.png"
     done
     differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
     awk -v n="$differing" 'BEGIN { printf "%.3f", n / (640 * 400) }'

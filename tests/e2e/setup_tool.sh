@@ -290,6 +290,8 @@ echo "setup_tool.sh: Laptop keys, OK: stage 0 started, run, jumped, fired and tu
 
 # ==== 3. The other pages; Escape and the close box change nothing ====
 cp "$settings" "$work/before-cancel.gxf"
+# The game run above wrote the options file it found missing.
+options_before=$(cat "$dir/wendrix2.cfg" 2>/dev/null || true)
 start_setup pages
 shoot_setup pages-keyboard
 click_change pages-keyboard 1
@@ -304,7 +306,7 @@ done
 xdo key Escape
 wait_for_end escape
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "escape: the settings file changed"
-[ ! -e "$dir/wendrix2.cfg" ] || fail "escape: wendrix2.cfg was made"
+[ "$(cat "$dir/wendrix2.cfg" 2>/dev/null || true)" = "$options_before" ] || fail "escape: wendrix2.cfg changed"
 
 start_setup close-box
 shoot_setup close-box
