@@ -52,9 +52,8 @@ dir="$work/escape"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-# The title fades in from black over 13 frames of 50 ms.
-wait_for_title escape "$work/escape.png"
-xdotool windowfocus --sync "$(game_window)"
+wait_for_title escape
+xdo windowfocus --sync "$(game_window)"
 hold Escape 0.3
 wait_for_clean_exit escape
 check_settings_written "$dir" escape
@@ -74,12 +73,13 @@ dir="$work/focus"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-sleep 1
-xdotool windowfocus --sync "$(game_window)"
+wait_for_title focus
+xdo windowfocus --sync "$(game_window)"
+# Something that does not happen takes a moment to show: the game keeps running.
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "focus: the game ended when its window got the focus"
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-xdotool windowfocus "$root"
+xdo windowfocus "$root"
 wait_for_clean_exit focus
 [ ! -e "$dir/dat/wdcnf.gxf" ] || fail "focus: the settings file was written on the way out"
 echo "window.sh: focus: exit 0 at once, settings not written"
