@@ -52,7 +52,8 @@ dir="$work/escape"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-wait_for_title escape
+# The title fades in from black over 13 frames of 50 ms.
+wait_for_title escape "$work/escape.png"
 xdo windowfocus --sync "$(game_window)"
 hold Escape 0.3
 wait_for_clean_exit escape
@@ -73,7 +74,7 @@ dir="$work/focus"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-wait_for_title focus
+wait_for_title focus "$work/focus.png"
 xdo windowfocus --sync "$(game_window)"
 # Something that does not happen takes a moment to show: the game keeps running.
 sleep 0.3

@@ -57,7 +57,7 @@ start() {
 play_and_escape() {
     start "$1" wendrix2
     game_window >/dev/null
-    wait_for_title "$1"
+    wait_for_title "$1" "$work/$1.png"
     xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
     hold Escape 0.2
     wait_for_clean_exit "$1"
