@@ -21,6 +21,10 @@ constexpr size_t joy_binding_offset = 38;
 
 constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
+std::string settings_path(const Game& game) {
+    return game.settings_copy.empty() ? host_path(settings_file) : game.settings_copy;
+}
+
 void put32(uint8_t* at, uint32_t value) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
 }
@@ -101,7 +105,7 @@ bool write_at(int fd, const uint8_t* bytes, size_t size, off_t offset) {
 
 bool read_settings(Game& game) {
     set_defaults(game);
-    const int fd = open(host_path(settings_file).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(settings_path(game).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     uint8_t bytes[settings_size];
     fields_to_bytes(game, bytes);
@@ -114,7 +118,7 @@ bool read_settings(Game& game) {
 
 bool write_settings(Game& game) {
     // Created when missing, never truncated: bytes 5 onward stay as they are.
-    const int fd = open(host_path(settings_file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = open(settings_path(game).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     uint8_t volume[4];
     put32(volume, static_cast<uint32_t>(game.sound.volume));

@@ -36,6 +36,9 @@ Options:
   --snapshot-dir DIR   where snapshots go (default: the current directory),
                        named call-NNNNNNNN.png
   --dir DIR            the game directory to run in
+  --write-settings     let the game write its settings file at the end, as
+                       the game does; without it a scratch copy takes the
+                       writes and the game directory's file is left as it is
   --help               show this text
 
 Exit status: 0 when the calls ran or the game ended with Escape; 1 for a bad
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
             std::cout << help_text;
             return 0;
         }
+        if (option == "--write-settings") {
+            options.write_settings = true;
+            continue;
+        }
         if (i + 1 >= argc) return fail("option " + option + " needs a value (see --help)");
         const std::string value = argv[++i];
         std::string error;
@@ -77,6 +84,8 @@ int main(int argc, char** argv) {
             if (!parse_u64(value, number) || number > UINT32_MAX) return fail("--start-tick needs a number 0-4294967295, not " + value);
             options.start_tick = static_cast<uint32_t>(number);
         } else if (option == "--input") {
+            std::error_code ignored;
+            if (std::filesystem::is_directory(value, ignored)) return fail("the input script " + value + " is a directory");
             std::ifstream in(value);
             if (!in) return fail("cannot read the input script " + value);
             std::stringstream text;

@@ -17,6 +17,7 @@ struct RunOptions {
     std::optional<CallList> dump_calls;
     std::optional<CallList> snapshot_calls;
     std::string snapshot_dir = ".";
+    bool write_settings = false;  // false: the game's settings file is left as it is
 };
 
 enum class RunEnd { calls_done, game_ended, start_up_failed, scene_failed, snapshot_failed };
