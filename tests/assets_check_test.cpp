@@ -138,7 +138,7 @@ TEST(AssetsCheck, PictureRules) {
     cut.pop_back();
     EXPECT_TRUE(mentions(check_picture_rules(cut, 255, 1, 1), "ends before the last pixel"));
     EXPECT_TRUE(mentions(check_picture_rules(Bytes(picture.begin(), picture.begin() + 100), 255, 1, 1),
-                         "not a picture file"));
+                         "too short (100 bytes"));
 }
 
 TEST(AssetsCheck, AnEmptyDirectoryMissesEveryFile) {

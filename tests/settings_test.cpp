@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -154,6 +157,60 @@ TEST(Settings, ADirectoryInPlaceOfTheFileLeavesTheDefaults) {
     EXPECT_EQ(g.key_binding[0], 79u);
     EXPECT_FALSE(write_settings(g));
     EXPECT_TRUE(std::filesystem::is_directory(settings_path));
+}
+
+// The write runs out of room (a full disk, as far as the game can tell).
+struct NoRoomToWrite {
+    rlimit before{};
+    void (*handler)(int) = nullptr;
+    NoRoomToWrite() {
+        getrlimit(RLIMIT_FSIZE, &before);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomToWrite() {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+    }
+};
+
+TEST(Settings, AFailedWriteNeverLeavesAShorterFile) {
+    TempGameDir dir;
+    TestGame t;
+    Game& g = *t;
+    read_settings(g);
+    {
+        NoRoomToWrite full;
+        EXPECT_FALSE(write_settings(g));
+    }
+    EXPECT_FALSE(std::filesystem::exists(settings_path));  // not even an empty one
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(settings_path).parent_path()));
+
+    const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
+    write_file(settings_path, bytes);
+    g.sound.volume = -100;
+    {
+        NoRoomToWrite full;
+        EXPECT_FALSE(write_settings(g));
+    }
+    EXPECT_EQ(read_file(settings_path), bytes);
+}
+
+// As Sonvale does: no write bits means read-only, for root as for anyone.
+TEST(Settings, AFileWithoutWriteBitsIsNeverWritten) {
+    TempGameDir dir;
+    const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
+    write_file(settings_path, bytes);
+    chmod(settings_path, 0444);
+    TestGame t;
+    Game& g = *t;
+    EXPECT_TRUE(read_settings(g));
+    g.sound.volume = -100;
+    EXPECT_FALSE(write_settings(g));
+    EXPECT_EQ(read_file(settings_path), bytes);
+    EXPECT_EQ(std::filesystem::status(settings_path).permissions(), std::filesystem::perms(0444));
 }
 
 }  // namespace

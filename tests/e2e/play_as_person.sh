@@ -51,10 +51,10 @@ start_game() {
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
-# game's window, $work/NAME-window.png.
+# game's window brought to the game's 640 x 480, $work/NAME-window.png.
 shoot() {
     timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
-    convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
+    convert "$work/$1.png" -crop "$(window_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up

@@ -47,26 +47,13 @@ check_settings_written() {
     [ "$delay" -eq 10 ] || fail "$2: dat/wdcnf.gxf starts with frame delay $delay, not 10"
 }
 
-# wait_for_title NAME: polls the screen into $work/NAME.png until the title
-# has faded in from black (13 frames of 50 ms) far enough to show 16 colours.
-wait_for_title() {
-    until_time=$(deadline)
-    while :; do
-        import -window root "$work/$1.png"
-        colours=$(colours_of "$work/$1.png")
-        [ "$colours" -lt 16 ] || return 0
-        seconds_left "$until_time" || fail "$1: after $e2e_limit s the screen shows $colours colours, not the title"
-        kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before the title showed"
-        sleep 0.25
-    done
-}
-
 # Escape ends the game through the shutdown, which writes the settings file.
 dir="$work/escape"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-wait_for_title escape
+# The title fades in from black over 13 frames of 50 ms.
+wait_for_title escape "$work/escape.png"
 xdo windowfocus --sync "$(game_window)"
 hold Escape 0.3
 wait_for_clean_exit escape
@@ -87,7 +74,7 @@ dir="$work/focus"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-wait_for_title focus
+wait_for_title focus "$work/focus.png"
 xdo windowfocus --sync "$(game_window)"
 # Something that does not happen takes a moment to show: the game keeps running.
 sleep 0.3

@@ -132,6 +132,21 @@ end_leftover_program() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
 }
 
+# wait_for_title NAME PICTURE: polls the screen into PICTURE until the title
+# has faded in from black (13 frames of 50 ms) far enough to show 16 colours,
+# within the limit and while $pid runs; $colours holds the count.
+wait_for_title() {
+    until_time=$(deadline)
+    while :; do
+        import -window root "$2"
+        colours=$(colours_of "$2")
+        [ "$colours" -lt 16 ] || return 0
+        seconds_left "$until_time" || fail "$1: after $e2e_limit s the screen shows $colours colours, not the title"
+        [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before the title showed"
+        sleep 0.25
+    done
+}
+
 # colours_of PICTURE: how many colours the picture file holds.
 colours_of() { identify -format '%k' "$1"; }
 
