@@ -39,7 +39,7 @@ touch -d 2001-01-01 "$dir/dat/wdcnf.gxf"
 pid=$!
 game_window >/dev/null
 wait_for_title title "$work/title.png"
-xdo windowfocus --sync "$(game_window)"
+focus_game_window
 # A new game: stage 0 and its (cut) music, which the game names as it refuses it.
 until_time=$(deadline)
 until grep -q 'gxm/stg0.gxm' "$work/game.log"; do

@@ -175,7 +175,7 @@ for line in open(sys.argv[1]):
 space_starts_the_real_game() {
     (cd "$dir" && SDL_AUDIODRIVER=dummy exec timeout 120 "$build/wendrix2") >"$work/game.log" 2>&1 &
     pid=$!
-    game=$(game_window)
+    game_window >/dev/null
     previous=""
     tries=0
     while :; do
@@ -192,7 +192,7 @@ space_starts_the_real_game() {
         sleep 0.2
         tries=$((tries + 1))
     done
-    xdo windowfocus --sync "$game" 2>/dev/null || true
+    focus_game_window
     hold KP_1 0.3
     sleep 1
     import -window root "$work/after-keypad.png"
@@ -209,7 +209,7 @@ space_starts_the_real_game() {
         more_than "$differing" 100000 && break
         presses=$((presses + 1))
     done
-    xdo windowfocus --sync "$(game_window)" 2>/dev/null || true
+    focus_game_window
     hold Escape 0.2
     wait_for_end "real game"
 }
