@@ -51,10 +51,10 @@ start_game() {
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
-# game's window, $work/NAME-window.png.
+# game's window brought to the game's 640 x 480, $work/NAME-window.png.
 shoot() {
     timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
-    convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
+    convert "$work/$1.png" -crop "$(window_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up
@@ -155,7 +155,7 @@ wait_until_settled() {
 
 # stop_game NAME: Escape, then the exit code must be 0.
 stop_game() {
-    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    focus_game_window
     hold Escape 0.2
     wait_for_clean_exit "$1"
 }
@@ -166,15 +166,21 @@ play() {
     start_game "$1"
     game_window >/dev/null
     wait_until_faded_in "$1-title"
-    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    focus_game_window
     start_from_title "$1"
     wait_until_settled "$1-stage"
-    hold Right 1.5
-    shoot "$1-ran"
+    # The player runs once the stage has faded in, which a busy machine slows
+    # down: Right is held again until the view moves.
     still=$(changed "$1-stage-before" "$1-stage")
-    moved=$(changed "$1-stage" "$1-ran")
-    more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" ||
-        fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    until_time=$(deadline)
+    while :; do
+        hold Right 1.5
+        shoot "$1-ran"
+        moved=$(changed "$1-stage" "$1-ran")
+        more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" && break
+        seconds_left "$until_time" ||
+            fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    done
     hold KP_2 0.3  # jump
     hold KP_1 0.1  # fire
     sleep 0.3
