@@ -38,7 +38,7 @@ TEST(Settings, DefaultsAndSizeTablesWithoutAFile) {
     EXPECT_FALSE(read_settings(g));
     EXPECT_EQ(g.frame_delay, 10);
     EXPECT_TRUE(g.sound_switch);
-    EXPECT_EQ(g.sound.volume, -1234);  // the volume has no default of its own
+    EXPECT_EQ(g.sound.volume, -2500);  // the volume a new device opens at
     const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
     const uint32_t joys[8] = {0, 1, 2, 3, 41, 42, 43, 44};
     for (int i = 0; i < 8; ++i) {
@@ -85,7 +85,6 @@ TEST_P(SettingsLength, ReadsAsFarAsTheFileReaches) {
     write_file(settings_path, bytes);
     TestGame t;
     Game& g = *t;
-    g.sound.volume = -7;
 
     EXPECT_TRUE(read_settings(g));
     EXPECT_EQ(g.frame_delay, c.frame_delay);
@@ -95,11 +94,12 @@ TEST_P(SettingsLength, ReadsAsFarAsTheFileReaches) {
     EXPECT_EQ(g.joy_binding[7], c.joy7);
 }
 
-// -3000 is 0xFFFFF448; -7 is 0xFFFFFFF9: a short volume keeps the old high bytes.
+// -3000 is 0xFFFFF448; the default -2500 is 0xFFFFF63C: a short volume keeps
+// the default's high bytes.
 INSTANTIATE_TEST_SUITE_P(
     Lengths, SettingsLength,
-    testing::Values(LengthCase{0, 1, 10, -7, true, 79, 44},
-                    LengthCase{1, 1, 25, -7, true, 79, 44},
+    testing::Values(LengthCase{0, 1, 10, -2500, true, 79, 44},
+                    LengthCase{1, 1, 25, -2500, true, 79, 44},
                     LengthCase{3, 1, 25, static_cast<int32_t>(0xFFFFF448u), true, 79, 44},
                     LengthCase{5, 0, 25, -3000, true, 79, 44},
                     LengthCase{6, 1, 25, -3000, true, 79, 44},

@@ -209,6 +209,8 @@ TEST(RunGame, EscapeWritesTheSettingsBackKeepingTheRest) {
     std::vector<uint8_t> settings(70);
     for (size_t i = 0; i < settings.size(); ++i) settings[i] = static_cast<uint8_t>(0x40 + i);
     settings[0] = 25;
+    const uint32_t volume = static_cast<uint32_t>(-4000);
+    for (int k = 0; k < 4; ++k) settings[1 + k] = static_cast<uint8_t>(volume >> (8 * k));
     settings[5] = 1;
     write_file(settings_path, settings);
     TestGame t;
@@ -219,12 +221,9 @@ TEST(RunGame, EscapeWritesTheSettingsBackKeepingTheRest) {
     EXPECT_EQ(run.errors, no_effects_line);
     EXPECT_EQ(t.platform.window_title, "Wendrix2");
     EXPECT_EQ(t->key_binding[0], 0x49484746u);  // the bindings were read
-    std::vector<uint8_t> expected = settings;
-    // The switch was on, so the device's opening volume replaced the file's and is written back.
+    // The switch was on: the device opened at the stored volume, which no key changed.
     EXPECT_EQ(t.platform.headless_audio().outputs_opened, 1);
-    const uint32_t volume = static_cast<uint32_t>(-2500);
-    for (int k = 0; k < 4; ++k) expected[1 + k] = static_cast<uint8_t>(volume >> (8 * k));
-    EXPECT_EQ(read_file(settings_path), expected);
+    EXPECT_EQ(read_file(settings_path), settings);
     EXPECT_FALSE(t.platform.screen_open);
 }
 

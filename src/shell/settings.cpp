@@ -37,6 +37,7 @@ uint32_t get32(const uint8_t* at) {
 
 void set_defaults(Game& game) {
     game.frame_delay = default_frame_delay;
+    game.sound.volume = default_volume;
     game.sound_switch = true;
     for (int i = 0; i < 8; ++i) {
         game.key_binding[i] = default_key_binding[i];

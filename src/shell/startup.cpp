@@ -107,7 +107,8 @@ void shut_down(Game& game) {
 int run_game(Game& game) {
     Platform& platform = *game.platform;
     if (!platform.create_window("Wendrix2")) {
-        cannot("create the window");
+        const std::string problem = platform.window_problem();
+        cannot("create the window" + (problem.empty() ? "" : ": " + problem));
         return 0;
     }
     if (!start_up(game)) {
