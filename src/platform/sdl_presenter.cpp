@@ -67,12 +67,15 @@ SDL_Texture* prescaled_texture(SdlPresenter& presenter, int factor) {
 // The processor's path: the kept frame enlarged into the window surface.
 void draw_on_surface(SdlPresenter& presenter) {
     PictureLayout layout;
+    // A mark over the picture hides rows that may not have changed.
+    if (presenter.paused_mark) presenter.whole_window = true;
     if (!draw_on_window_surface(presenter.window, presenter.surface_state, presenter.frame.data(), presenter.width,
-                                presenter.height, presenter.colours, presenter.scale, presenter.whole_window,
-                                layout)) {
+                                presenter.height, presenter.changed_top, presenter.changed_bottom, presenter.colours,
+                                presenter.scale, presenter.whole_window, layout, presenter.drawn)) {
         return;
     }
-    presenter.shown_layout = layout;
+    presenter.changed_top = 0;
+    presenter.changed_bottom = 0;
     if (presenter.paused_mark) {
         draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_window_surface(presenter.window, rect, grey); },
                          layout);
@@ -119,16 +122,34 @@ void show_drawn(SdlPresenter& presenter) {
         SDL_RenderPresent(presenter.renderer);
         return;
     }
-    update_window_surface(presenter.window, presenter.shown_layout, presenter.whole_window);
+    update_window_surface(presenter.window, presenter.drawn, presenter.whole_window);
     presenter.whole_window = false;
 }
 
+// Keeps the frame and its colours, and widens the band of rows that changed
+// since the window surface was last drawn (new colours change every row).
 void keep_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+    int top = presenter.changed_top;
+    int bottom = presenter.changed_bottom;
+    const auto mark = [&](int first, int last) {
+        top = top < bottom ? std::min(top, first) : first;
+        bottom = std::max(bottom, last);
+    };
     for (int y = 0; y < presenter.height; ++y) {
-        std::memcpy(presenter.frame.data() + static_cast<size_t>(y) * presenter.width,
-                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(presenter.width));
+        uint8_t* kept = presenter.frame.data() + static_cast<size_t>(y) * presenter.width;
+        const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (std::memcmp(kept, row, static_cast<size_t>(presenter.width)) == 0) continue;
+        std::memcpy(kept, row, static_cast<size_t>(presenter.width));
+        mark(y, y + 1);
     }
-    palette_to_argb(palette, presenter.colours);
+    uint32_t colours[256];
+    palette_to_argb(palette, colours);
+    if (std::memcmp(colours, presenter.colours, sizeof colours) != 0) {
+        std::memcpy(presenter.colours, colours, sizeof colours);
+        mark(0, presenter.height);
+    }
+    presenter.changed_top = top;
+    presenter.changed_bottom = bottom;
 }
 
 }  // namespace

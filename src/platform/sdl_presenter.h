@@ -50,7 +50,10 @@ struct SdlPresenter {
     bool on_surface = false;
     bool whole_window = false;  // the next update shows the border too
     WindowSurfaceState surface_state;
-    PictureLayout shown_layout;
+    int changed_top = 0;  // the band of frame rows not yet drawn there
+    int changed_bottom = 0;
+    SDL_Rect drawn{};  // what the last drawing changed in the window
+
 };
 
 bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,

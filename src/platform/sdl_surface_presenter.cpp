@@ -60,8 +60,8 @@ bool open_window_surface(SDL_Window* window) {
 }
 
 bool draw_on_window_surface(SDL_Window* window, WindowSurfaceState& state, const uint8_t* frame, int width,
-                            int height, const uint32_t colours[256], ScaleMode scale, bool& whole_window,
-                            PictureLayout& layout) {
+                            int height, int first_row, int last_row, const uint32_t colours[256], ScaleMode scale,
+                            bool& whole_window, PictureLayout& layout, SDL_Rect& drawn) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
     layout = lay_out_picture(surface->w, surface->h, width, height,
@@ -78,9 +78,16 @@ bool draw_on_window_surface(SDL_Window* window, WindowSurfaceState& state, const
         fill_outside(pixels, surface->pitch, surface->w, surface->h, layout.x, layout.y, layout.width,
                      layout.height, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    scale_frame(frame, width, width, height, table,
-                pixels + static_cast<std::ptrdiff_t>(layout.y) * surface->pitch + layout.x * 4, surface->pitch,
-                layout.width, layout.height);
+    if (whole_window) {
+        first_row = 0;
+        last_row = height;
+    }
+    int top = 0;
+    int bottom = 0;
+    scale_frame_rows(frame, width, width, height, table,
+                     pixels + static_cast<std::ptrdiff_t>(layout.y) * surface->pitch + layout.x * 4, surface->pitch,
+                     layout.width, layout.height, first_row, last_row, top, bottom);
+    drawn = SDL_Rect{layout.x, layout.y + top, layout.width, bottom - top};
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     state = WindowSurfaceState{surface, surface->w, surface->h, layout};
     return true;
@@ -91,11 +98,12 @@ void fill_window_surface(SDL_Window* window, const SDL_Rect& rect, uint8_t grey)
     if (surface != nullptr) SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, grey, grey, grey));
 }
 
-void update_window_surface(SDL_Window* window, const PictureLayout& layout, bool whole_window) {
+void update_window_surface(SDL_Window* window, const SDL_Rect& drawn, bool whole_window) {
     if (whole_window) {
         SDL_UpdateWindowSurface(window);
         return;
     }
-    const SDL_Rect picture{layout.x, layout.y, layout.width, layout.height};
-    SDL_UpdateWindowSurfaceRects(window, &picture, 1);
+    // A frame with nothing new is still a flip: no rectangle, but the same
+    // round trip to the display, so that every frame is paced alike.
+    SDL_UpdateWindowSurfaceRects(window, &drawn, drawn.h > 0 ? 1 : 0);
 }

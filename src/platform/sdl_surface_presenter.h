@@ -28,16 +28,17 @@ struct WindowSurfaceState {
 // Opens the window's surface for drawing; false when it has none of 32 bits.
 bool open_window_surface(SDL_Window* window);
 
-// Draws the width x height frame through `colours` (ARGB) into the window
-// surface as `scale` lays it out (sharp shown as integer). The border is
-// drawn too when `whole_window` is set or the layout changed, and then
-// `whole_window` is set. `layout` is the one used, for marks drawn over it.
+// Draws rows first_row to last_row (exclusive) of the width x height frame
+// through `colours` (ARGB) into the window surface as `scale` lays it out
+// (sharp shown as integer). When `whole_window` is set or the layout changed,
+// all of it and the border are drawn, and `whole_window` is set. `layout` is
+// the one used, for marks drawn over it; `drawn` the rectangle drawn.
 bool draw_on_window_surface(SDL_Window* window, WindowSurfaceState& state, const uint8_t* frame, int width,
-                            int height, const uint32_t colours[256], ScaleMode scale, bool& whole_window,
-                            PictureLayout& layout);
+                            int height, int first_row, int last_row, const uint32_t colours[256], ScaleMode scale,
+                            bool& whole_window, PictureLayout& layout, SDL_Rect& drawn);
 
 // Fills a rectangle of the window surface with a grey level.
 void fill_window_surface(SDL_Window* window, const SDL_Rect& rect, uint8_t grey);
 
-// Shows what was drawn: the picture's rectangle, or all of the window.
-void update_window_surface(SDL_Window* window, const PictureLayout& layout, bool whole_window);
+// Shows what was drawn: that rectangle, or all of the window.
+void update_window_surface(SDL_Window* window, const SDL_Rect& drawn, bool whole_window);
