@@ -6,7 +6,8 @@
 # flip_counter.c preloaded. The game is measured at the title and in play
 # (the first stage, standing), with the sound switch off and on (SDL's disk
 # audio driver into /dev/null, so the mixing and the synth run as with a
-# sound card), and once at the title forced onto the texture path. Every
+# sound card), and once at the title forced onto the texture path with
+# nearest scaling, the same work as the bare loop's. Every
 # round measures every case once, in turn; the rounds interleave them.
 # Prints one line per case and round: CASE CPU_SHARE FLIPS_PER_SECOND.
 # Usage: sh window_cpu.sh BUILD_DIR [ROUNDS [SECONDS]]
@@ -84,18 +85,18 @@ measure() {
     pid=""
 }
 
-# run CASE DIR [PRESENT]: the game in DIR; a case named play-* first presses
-# fire at the title and waits for the first stage's play.
+# run CASE DIR [PRESENT [OPTION]]: the game in DIR; a case named play-* first
+# presses fire at the title and waits for the first stage's play.
 run_game() {
     head -c 8 /dev/zero >"$work/flips"
-    (cd "$2" && WENDRIX2_PRESENT="${3:-}" WENDRIX2_FLIP_COUNT="$work/flips" LD_PRELOAD="$counter" exec "$game") \
+    (cd "$2" && WENDRIX2_PRESENT="${3:-}" WENDRIX2_FLIP_COUNT="$work/flips" LD_PRELOAD="$counter" exec "$game" ${4:+"$4"}) \
         >"$work/$1.log" 2>&1 &
     pid=$!
     wait_for_window
     case $1 in
     play-*)
         sleep 2
-        xdotool search --pid "$pid" windowfocus 2>/dev/null || true
+        xdotool search --pid "$pid" windowfocus >/dev/null 2>&1 || true
         xdotool keydown KP_1; sleep 0.2; xdotool keyup KP_1
         sleep 6
         ;;
@@ -119,5 +120,5 @@ while [ "$round" -lt "$rounds" ]; do
     run_game title-sound-on "$work/game1"
     run_game play-sound-off "$work/game0"
     run_game play-sound-on "$work/game1"
-    run_game title-texture-path "$work/game0" texture
+    run_game title-texture-path "$work/game0" texture --scale=nearest
 done
