@@ -62,4 +62,3 @@ TEST(PixelRows, EveryCopyMatchesPixelByPixelAtEveryWidth) {
                          bool keyed) { copy_rows(to, tp, from, fp, w, h, keyed, false); },
                       false, "plain, maybe overlapping");
 }
-}
