@@ -27,14 +27,17 @@ if(TARGET wendrix2-setup)
     list(APPEND LAUNCHED_PROGRAMS wendrix2-setup)
 endif()
 
-# The real programs go to libexec: they must run in a game directory, so only
-# the launchers, which prepare one, belong on the PATH.
+# The launchers go where Debian puts games (/usr/games, /usr/local/games: both
+# on its users' PATH); another system may choose bin. The real programs go to
+# libexec: they must run in a game directory, so only the launchers, which
+# prepare one, belong on the PATH.
+set(WENDRIX2_LAUNCHER_DIR games CACHE STRING "Where the launchers go below the prefix, e.g. games or bin")
 set(PROGRAMS_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/wendrix2)
 set(DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/wendrix2)
 # Relative, so that an installation anywhere (a prefix, DESTDIR, an unpacked
 # package) finds its own programs and data.
-file(RELATIVE_PATH BIN_TO_PROGRAMS ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/wendrix2)
-file(RELATIVE_PATH BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/wendrix2)
+file(RELATIVE_PATH BIN_TO_PROGRAMS ${CMAKE_INSTALL_PREFIX}/${WENDRIX2_LAUNCHER_DIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/wendrix2)
+file(RELATIVE_PATH BIN_TO_DATA ${CMAKE_INSTALL_PREFIX}/${WENDRIX2_LAUNCHER_DIR} ${CMAKE_INSTALL_FULL_DATADIR}/wendrix2)
 
 find_program(SCDOC scdoc)
 if(NOT SCDOC)
@@ -46,7 +49,7 @@ set(METAINFO_BINARIES "")
 foreach(PROGRAM ${LAUNCHED_PROGRAMS})
     install(TARGETS ${PROGRAM} RUNTIME DESTINATION ${PROGRAMS_INSTALL_DIR})
     configure_file(${PACKAGING_DIR}/launcher.sh.in ${PACKAGING_WORK_DIR}/bin/${PROGRAM} @ONLY)
-    install(PROGRAMS ${PACKAGING_WORK_DIR}/bin/${PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(PROGRAMS ${PACKAGING_WORK_DIR}/bin/${PROGRAM} DESTINATION ${WENDRIX2_LAUNCHER_DIR})
     string(APPEND METAINFO_BINARIES "    <binary>${PROGRAM}</binary>\n")
     if(SCDOC)
         set(page ${PACKAGING_WORK_DIR}/man/${PROGRAM}.6)
@@ -114,9 +117,10 @@ set(CPACK_PACKAGE_NAME wendrix2)
 set(CPACK_PACKAGE_VENDOR "The Wendrix2 developers")
 set(CPACK_PACKAGE_CONTACT "${WENDRIX2_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-view action game in seven stages")
-set(CPACK_PACKAGE_DESCRIPTION "Run, jump and shoot through seven stages in 640 x 480 and 256 colours, \
-face the machine in its lair, and see the ending. Hits cost energy instead of \
-lives, and continues are unlimited. Plays with the keyboard or a game \
+# Wrapped by hand: the package's description keeps these lines.
+set(CPACK_PACKAGE_DESCRIPTION "Run, jump and shoot through seven stages in 640 x 480 and 256 colours,
+face the machine in its lair, and see the ending. Hits cost energy instead
+of lives, and continues are unlimited. Plays with the keyboard or a game
 controller; the music is General MIDI played through FluidSynth.
 
 Sonvale, a one-dialog tool beside the game, switches its sound on or off.")
@@ -137,12 +141,13 @@ include(CPack)
 
 # The package's tests: the launcher's cases, the built .deb against Debian's
 # checkers, and the installed game played under Xvfb. Not in sanitized or fuzz
-# builds, whose programs are not for installing.
+# builds, whose programs are not for installing. One at a time: cpack builds
+# the build directory's preinstall target, which two at once could race on.
 if(NOT WENDRIX2_SANITIZE AND NOT WENDRIX2_FUZZ)
     file(GLOB PACKAGE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/package/*.sh)
     foreach(script ${PACKAGE_TESTS})
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME package_${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-        set_tests_properties(package_${name} PROPERTIES LABELS package TIMEOUT 600)
+        set_tests_properties(package_${name} PROPERTIES LABELS package TIMEOUT 600 RESOURCE_LOCK wendrix2_install)
     endforeach()
 endif()

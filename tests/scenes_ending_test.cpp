@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "support/scene_fixtures.h"
@@ -162,7 +163,7 @@ TEST(Ending, AMissingPictureStopsTheGameAtTheStepThatLoadsIt) {
     testing::internal::CaptureStderr();
     bool running = true;
     for (int i = 0; i < 1000 && running; ++i) running = s.frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/end2.gxp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/end2.gxp: missing\n");
     EXPECT_FALSE(running);
     EXPECT_EQ(s.game.scene_step, 5);
 }

@@ -20,8 +20,13 @@ bool piece_is_playable(const std::string& host) {
     std::string reason;
     MidiSummary summary;
     if (read_game_file(host, bytes, reason) && check_midi(bytes, summary, reason)) {
-        if (summary.length_ticks > 0) return true;
-        reason = "the piece lasts no time";
+        if (summary.ticks_per_quarter == 0) {
+            reason = "its division is in time code, which the synthesizer does not play";
+        } else if (summary.length_ticks == 0) {
+            reason = "the piece lasts no time";
+        } else {
+            return true;
+        }
     }
     report_file_failure(host, reason + "; this piece is not played");
     return false;

@@ -1,5 +1,6 @@
 #include "audio/sound.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,7 +18,6 @@ const char* const effect_files[effect_count] = {"gxw\\gun.gxw",  "gxw\\bomb.gxw"
 namespace {
 
 constexpr int wanted_output_rate = 22050;
-constexpr int32_t opening_volume = -2500;
 constexpr int32_t loudest_volume = 0;
 constexpr int32_t quietest_volume = -10000;
 
@@ -28,9 +28,10 @@ bool report_effect_failure(const std::string& host, const std::string& reason) {
 
 }  // namespace
 
+// The volume read from the settings file stays in SoundRecord.volume, also
+// when no device opens, so that the shutdown writes it back as it was.
 void open_sound(Game& game) {
     SoundRecord& sound = game.sound;
-    sound.volume = 0;
     sound.available = false;
     sound.primary = std::make_unique<Mixer>();
     const int rate = game.platform->audio().open_output(wanted_output_rate, mix_audio, sound.primary.get());
@@ -40,8 +41,8 @@ void open_sound(Game& game) {
     }
     sound.device = true;
     sound.primary->rate = rate;
-    sound.volume = opening_volume;
-    set_master_volume(game, opening_volume);
+    sound.volume = std::clamp(sound.volume, quietest_volume, loudest_volume);
+    set_master_volume(game, sound.volume);
     sound.available = true;
 }
 

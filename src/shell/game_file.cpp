@@ -12,7 +12,7 @@ namespace {
 
 std::string open_failure(int error) {
     switch (error) {
-        case ENOENT: return "missing";
+        case ENOENT: return missing_file;
         case ENOTDIR: return "missing (a file stands where a directory should)";
         case EACCES: return "no read permission";
         case ELOOP: return "a loop of symbolic links";
