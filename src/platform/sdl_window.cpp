@@ -2,8 +2,14 @@
 
 bool open_window(SdlWindow& window, const char* title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    window.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                     SDL_WINDOW_FULLSCREEN_DESKTOP);
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas is the window: the page sizes it and offers full screen.
+    constexpr Uint32 window_flags = 0;
+#else
+    constexpr Uint32 window_flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
+    window.window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, window_flags);
     if (window.window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;

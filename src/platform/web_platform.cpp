@@ -1,0 +1,85 @@
+#include "platform/web_platform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdint>
+
+namespace {
+
+// How often a paused game looks whether the page is back.
+constexpr uint32_t pause_poll_ms = 50;
+
+// Set by the page (web_set_paused) while it is hidden or unfocused.
+bool page_paused = false;
+
+// The page pauses on focus loss itself: SDL's focus-loss message, which ends
+// the desktop game, never reaches the game's queue here.
+int drop_focus_loss(void*, SDL_Event* event) {
+    return event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ? 0 : 1;
+}
+
+class WebPlatform;
+// The one platform a page runs, for the page's calls below.
+WebPlatform* current_platform = nullptr;
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform() : sdl_(make_sdl_platform()) { current_platform = this; }
+    ~WebPlatform() override { current_platform = nullptr; }
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    bool create_window(const char* title) override {
+        SDL_SetEventFilter(drop_focus_loss, nullptr);
+        return sdl_->create_window(title);
+    }
+
+    bool drain_messages() override {
+        if (page_paused) {
+            const uint32_t from = sdl_->tick_count();
+            while (page_paused) emscripten_sleep(pause_poll_ms);
+            held_ms_ += sdl_->tick_count() - from;
+        }
+        return sdl_->drain_messages();
+    }
+    void hide_cursor() override { sdl_->hide_cursor(); }
+
+    // The time spent paused is taken out, so no wait or timer of the game
+    // sees it pass.
+    uint32_t tick_count() override { return sdl_->tick_count() - held_ms_; }
+    void sleep_ms(uint32_t ms) override { sdl_->sleep_ms(ms); }
+
+    bool open_screen(int width, int height) override { return sdl_->open_screen(width, height); }
+    void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        sdl_->present(pixels, pitch, palette);
+        ++presents_;
+    }
+    void show_palette(const PaletteEntry* palette) override { sdl_->show_palette(palette); }
+    void close_screen() override { sdl_->close_screen(); }
+
+    bool open_keyboard() override { return sdl_->open_keyboard(); }
+    KeyboardRead read_keyboard(uint8_t keys[256]) override { return sdl_->read_keyboard(keys); }
+    void close_keyboard() override { sdl_->close_keyboard(); }
+
+    bool open_joystick() override { return sdl_->open_joystick(); }
+    bool read_joystick(JoystickState& state) override { return sdl_->read_joystick(state); }
+    void close_joystick() override { sdl_->close_joystick(); }
+
+    AudioPlatform& audio() override { return sdl_->audio(); }
+
+    uint64_t presents() const { return presents_; }
+
+private:
+    std::unique_ptr<Platform> sdl_;
+    uint32_t held_ms_ = 0;
+    uint64_t presents_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_web_platform() { return std::make_unique<WebPlatform>(); }
+
+uint64_t presented_frames() { return current_platform == nullptr ? 0 : current_platform->presents(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) { page_paused = paused != 0; }
