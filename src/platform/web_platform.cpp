@@ -37,9 +37,11 @@ public:
 
     bool drain_messages() override {
         if (page_paused) {
-            const uint32_t from = sdl_->tick_count();
+            paused_at_ = tick_count();
+            pausing_ = true;
             while (page_paused) emscripten_sleep(pause_poll_ms);
-            held_ms_ += sdl_->tick_count() - from;
+            pausing_ = false;
+            held_ms_ = sdl_->tick_count() - paused_at_;
         }
         return sdl_->drain_messages();
     }
@@ -47,7 +49,7 @@ public:
 
     // The time spent paused is taken out, so no wait or timer of the game
     // sees it pass.
-    uint32_t tick_count() override { return sdl_->tick_count() - held_ms_; }
+    uint32_t tick_count() override { return pausing_ ? paused_at_ : sdl_->tick_count() - held_ms_; }
     void sleep_ms(uint32_t ms) override { sdl_->sleep_ms(ms); }
 
     bool open_screen(int width, int height) override { return sdl_->open_screen(width, height); }
@@ -72,7 +74,9 @@ public:
 
 private:
     std::unique_ptr<Platform> sdl_;
-    uint32_t held_ms_ = 0;
+    uint32_t held_ms_ = 0;  // paused time so far
+    bool pausing_ = false;
+    uint32_t paused_at_ = 0;  // the game's tick when the pause began
     uint64_t presents_ = 0;
 };
 

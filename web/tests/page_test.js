@@ -221,9 +221,16 @@ async function main() {
         await startStage(page);
         const before = await state(page);
         const beforePixels = await canvasPixels(page, 'stage0-start');
+        // Right held, with a jump now and then over what stands in the way.
         await page.keyboard.down('ArrowRight');
-        const moved = await waitForState(page, 'the camera to scroll right',
-                                         (s) => s.Camera.left > before.Camera.left + 64 || s.scene !== scenePlay);
+        const moved = await waitFor('the camera to scroll right', async () => {
+            const s = await state(page);
+            if (s.Camera.left > before.Camera.left + 64 || s.scene !== scenePlay) return s;
+            await page.keyboard.down('Numpad2');
+            await new Promise((resolve) => setTimeout(resolve, 400));
+            await page.keyboard.up('Numpad2');
+            return null;
+        });
         await page.keyboard.up('ArrowRight');
         if (moved.scene !== scenePlay) fail('the attempt ended while running right');
         if (!(moved.Player.x > before.Player.x)) fail('the player did not move right');
@@ -272,7 +279,7 @@ async function main() {
         await page.keyboard.press('F4', { delay: 100 });
         await page.click('#sound');
         await page.focus('#canvas');
-        await page.keyboard.press('Escape');
+        await page.keyboard.press('Escape', { delay: 200 });
         await waitFor('the page to say the game ended', () => page.$eval('#ended', (cover) => !cover.hidden));
         await page.screenshot({ path: path.join(outDir, 'page-ended.png') });
 
