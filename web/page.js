@@ -79,8 +79,10 @@ function fitCanvas() {
     const screen = element('screen');
     const canvas = element('canvas');
     const full = document.fullscreenElement === screen;
+    // Beside the controls, within the page's margins.
+    const besides = 32 + 16 + document.querySelector('aside').offsetWidth;
     const room = full ? { width: window.innerWidth, height: window.innerHeight }
-                      : { width: window.innerWidth - 32, height: window.innerHeight - 32 };
+                      : { width: window.innerWidth - besides, height: window.innerHeight - 32 };
     let scale = Math.min(room.width / 640, room.height / 480);
     if (scale >= 1) scale = Math.floor(scale);
     scale = Math.max(scale, 0.25);
@@ -131,14 +133,12 @@ async function main() {
     window.addEventListener('blur', () => { page.blurred = true; updatePause(); });
     window.addEventListener('focus', () => { page.blurred = false; updatePause(); });
     try {
-        const fluid = await loadFluidSynth();
+        // The two modules load side by side; the game calls the synth only once it runs.
+        const fluidLoading = loadFluidSynth();
         await loadScript('wendrix2.js');
-        const game = await createWendrix2({
-            canvas: element('canvas'),
-            fluid: fluid,
-            gameEnded: gameEnded,
-        });
+        const game = await createWendrix2({ canvas: element('canvas'), gameEnded: gameEnded });
         await keepSettingsInBrowser(game);
+        game.fluid = await fluidLoading;
         page.game = game;
         showSoundSwitch(game);
         page.loadedAt = performance.now();

@@ -123,7 +123,21 @@ async function loadAndPlay(page, url) {
     await page.goto(url, { waitUntil: 'load' });
     await waitFor('the play button', () => page.$eval('#play', (button) => !button.hidden));
     await page.click('#play');
-    return waitForState(page, 'the first frame', (s) => s.call >= 1);
+    // The page's own clock at the first animation frame after the game's first present.
+    await page.evaluate(() => new Promise((resolve) => {
+        const game = window.wendrix2.game;
+        const look = () => {
+            const line = game.UTF8ToString(game._web_state_json());
+            if (line && JSON.parse(line).call >= 1) {
+                window.wendrix2.firstFrameAt = performance.now();
+                resolve();
+            } else {
+                requestAnimationFrame(look);
+            }
+        };
+        look();
+    }));
+    return state(page);
 }
 
 async function startStage(page) {
@@ -188,22 +202,23 @@ async function main() {
     const { server, url } = await serve();
     const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
     const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=1400,1100'];
+                  '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=1800,1100'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
-                                             defaultViewport: { width: 1400, height: 1100 } });
+                                             defaultViewport: { width: 1800, height: 1100 } });
     try {
         const page = await browser.newPage();
         page.on('pageerror', (error) => console.error('page error:', error.message));
         await page.evaluateOnNewDocument(listenToOutput);
         await page.evaluateOnNewDocument(fakeGamepad);
 
-        // Load, click to play, first frame.
+        // Load, click to play at once, first frame.
         const first = await loadAndPlay(page, url);
-        const timing = await page.evaluate(() => ({ loaded: window.wendrix2.loadedAt, started: window.wendrix2.startedAt }));
-        const firstFrameAt = await page.evaluate(() => performance.now());
+        const timing = await page.evaluate(() => ({ loaded: window.wendrix2.loadedAt, started: window.wendrix2.startedAt,
+                                                    shown: window.wendrix2.firstFrameAt }));
         figures.page_ready_ms = Math.round(timing.loaded);
-        figures.first_frame_after_click_ms = Math.round(firstFrameAt - timing.started);
+        figures.first_frame_after_click_ms = Math.round(timing.shown - timing.started);
+        figures.first_frame_after_load_ms = Math.round(timing.shown);
         if (first.scene !== sceneOpening) fail('the game did not start on the title');
         const firstBytes = await settingsBytes(page);
         await page.screenshot({ path: path.join(outDir, 'page-title.png') });
