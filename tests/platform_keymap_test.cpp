@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/key_names.h"
 #include "platform/sdl_keymap.h"
 
 namespace {
@@ -69,11 +70,11 @@ TEST(PlatformKeymap, KeyboardRowsRunInScanCodeOrder) {
 TEST(PlatformKeymap, EveryKeyAndCodeAppearsOnceWithinTheKeyboardState) {
     std::set<int> scancodes;
     std::set<int> codes;
-    for (const ScanCodePair& pair : scan_code_table()) {
-        EXPECT_TRUE(scancodes.insert(pair.sdl).second) << "scancode listed twice: " << SDL_GetScancodeName(pair.sdl);
-        EXPECT_TRUE(codes.insert(pair.code).second) << "code used twice: " << int{pair.code};
-        EXPECT_GE(pair.code, 1) << SDL_GetScancodeName(pair.sdl);
-        EXPECT_LT(pair.sdl, SDL_NUM_SCANCODES);
+    for (const KeyName& key : key_names()) {
+        EXPECT_TRUE(scancodes.insert(key.usage).second) << "scancode listed twice: " << key.label;
+        EXPECT_TRUE(codes.insert(key.code).second) << "code used twice: " << int{key.code};
+        EXPECT_GE(key.code, 1) << key.label;
+        EXPECT_LT(key.usage, SDL_NUM_SCANCODES);
     }
 }
 
@@ -81,6 +82,20 @@ TEST(PlatformKeymap, KeysWithoutAScanCodeGiveZero) {
     EXPECT_EQ(scan_code_of(SDL_SCANCODE_UNKNOWN), 0);
     // The ISO key beside Return shares the backslash's scan code; SDL reports it as backslash.
     EXPECT_EQ(scan_code_of(SDL_SCANCODE_NONUSHASH), 0);
+}
+
+// Keys whose code is the old platform's own number rather than the set-1
+// scan code, and keys the old platform had no number for.
+TEST(PlatformKeymap, KeysTakeTheOldPlatformsCodesOrNone) {
+    EXPECT_EQ(scan_code_of(SDL_SCANCODE_KP_EQUALS), 0x8D);
+    EXPECT_EQ(scan_code_of(SDL_SCANCODE_PRINTSCREEN), 0xB7);  // the Print Screen / SysRq key
+    const SDL_Scancode without_code[] = {
+        SDL_SCANCODE_SYSREQ, SDL_SCANCODE_F16, SDL_SCANCODE_F17, SDL_SCANCODE_F18,
+        SDL_SCANCODE_F19, SDL_SCANCODE_F20, SDL_SCANCODE_F21, SDL_SCANCODE_F22,
+        SDL_SCANCODE_F23, SDL_SCANCODE_F24, SDL_SCANCODE_LANG1, SDL_SCANCODE_LANG2,
+        SDL_SCANCODE_LANG3, SDL_SCANCODE_LANG4, SDL_SCANCODE_INTERNATIONAL6,
+    };
+    for (SDL_Scancode scancode : without_code) EXPECT_EQ(scan_code_of(scancode), 0) << SDL_GetScancodeName(scancode);
 }
 
 TEST(PlatformKeymap, KeyboardStateTranslatesHeldKeysOnly) {

@@ -1,25 +1,18 @@
 // The game's FluidSynth calls (web/fluidsynth/fluidsynth.h), carried to the
 // FluidSynth module the page loaded (Module.fluid, from js-synthesizer's
 // libfluidsynth). Only arguments cross: strings are re-encoded, files are
-// copied from the game's file system into the synth's, and memory blocks and
-// sample buffers are copied between the two modules' memories.
+// copied from the game's file system into the synth's, and sample buffers
+// are copied between the two modules' memories.
 mergeInto(LibraryManager.library, {
     $fluidBridge__deps: ['$FS', '$PATH_FS'],
     $fluidBridge: {
         synth: function () { return Module['fluid']; },
-        // Copies `bytes` bytes at `address` of the game's memory into a block
-        // of the synth's own, which the caller frees.
-        copyIn: function (address, bytes) {
-            var F = fluidBridge.synth();
-            var block = F._malloc(bytes);
-            F.HEAPU8.set(HEAPU8.subarray(address, address + bytes), block);
-            return block;
-        },
         // Runs `call` with the game's file at `path` present at the same
         // absolute path in the synth's file system; false when the game has
-        // no such file. The copy is removed afterwards: FluidSynth keeps what
-        // it loaded in memory.
-        withFile: function (path, call) {
+        // no such file. The copy is removed afterwards unless `keep`:
+        // FluidSynth keeps what it loaded in memory, but its player reads
+        // its file only when it starts.
+        withFile: function (path, call, keep) {
             var F = fluidBridge.synth();
             var absolute = PATH_FS.resolve(UTF8ToString(path));
             var data;
@@ -34,7 +27,7 @@ mergeInto(LibraryManager.library, {
             try {
                 return call(absolute);
             } finally {
-                F.FS.unlink(absolute);
+                if (!keep) F.FS.unlink(absolute);
             }
         },
         // One scratch block in the synth's memory for rendered samples, grown as needed.
@@ -63,11 +56,6 @@ mergeInto(LibraryManager.library, {
     new_fluid_settings: function () { return fluidBridge.synth()._new_fluid_settings(); },
     delete_fluid_settings__deps: ['$fluidBridge'],
     delete_fluid_settings: function (settings) { fluidBridge.synth()._delete_fluid_settings(settings); },
-    fluid_settings_setint__deps: ['$fluidBridge'],
-    fluid_settings_setint: function (settings, name, value) {
-        return fluidBridge.synth().ccall('fluid_settings_setint', 'number', ['number', 'string', 'number'],
-                                         [settings, UTF8ToString(name), value]);
-    },
     fluid_settings_setnum__deps: ['$fluidBridge'],
     fluid_settings_setnum: function (settings, name, value) {
         return fluidBridge.synth().ccall('fluid_settings_setnum', 'number', ['number', 'string', 'number'],
@@ -106,8 +94,6 @@ mergeInto(LibraryManager.library, {
         if (!shared) HEAPU8.set(F.HEAPU8.subarray(rightBlock, rightBlock + 4 * rightFloats), right);
         return result;
     },
-    fluid_synth_system_reset__deps: ['$fluidBridge'],
-    fluid_synth_system_reset: function (synth) { return fluidBridge.synth()._fluid_synth_system_reset(synth); },
     fluid_synth_all_sounds_off__deps: ['$fluidBridge'],
     fluid_synth_all_sounds_off: function (synth, channel) {
         return fluidBridge.synth()._fluid_synth_all_sounds_off(synth, channel);
@@ -124,14 +110,12 @@ mergeInto(LibraryManager.library, {
     new_fluid_player: function (synth) { return fluidBridge.synth()._new_fluid_player(synth); },
     delete_fluid_player__deps: ['$fluidBridge'],
     delete_fluid_player: function (player) { fluidBridge.synth()._delete_fluid_player(player); },
-    fluid_player_add_mem__deps: ['$fluidBridge'],
-    fluid_player_add_mem: function (player, buffer, length) {
-        // The player keeps a copy of its own.
-        var F = fluidBridge.synth();
-        var block = fluidBridge.copyIn(buffer, length);
-        var result = F._fluid_player_add_mem(player, block, length);
-        F._free(block);
-        return result;
+    fluid_player_add__deps: ['$fluidBridge'],
+    fluid_player_add: function (player, path) {
+        var added = fluidBridge.withFile(path, function (absolute) {
+            return fluidBridge.synth().ccall('fluid_player_add', 'number', ['number', 'string'], [player, absolute]);
+        }, true);
+        return added === false ? -1 : added;
     },
     fluid_player_play__deps: ['$fluidBridge'],
     fluid_player_play: function (player) { return fluidBridge.synth()._fluid_player_play(player); },
@@ -139,8 +123,4 @@ mergeInto(LibraryManager.library, {
     fluid_player_stop: function (player) { return fluidBridge.synth()._fluid_player_stop(player); },
     fluid_player_set_loop__deps: ['$fluidBridge'],
     fluid_player_set_loop: function (player, loop) { return fluidBridge.synth()._fluid_player_set_loop(player, loop); },
-    fluid_player_get_total_ticks__deps: ['$fluidBridge'],
-    fluid_player_get_total_ticks: function (player) {
-        return fluidBridge.synth()._fluid_player_get_total_ticks(player);
-    },
 });

@@ -4,8 +4,10 @@
 // while the page is hidden or unfocused, and offers a new start at the end.
 'use strict';
 
-const packagedSettings = '/game/dat/wdcnf.gxf';
-const savedSettings = '/save/wdcnf.gxf';
+const packagedData = '/packaged/dat';
+const dataFolder = '/game/dat';
+const settingsName = 'wdcnf.gxf';
+const savedSettings = dataFolder + '/' + settingsName;
 const soundSwitchByte = 5;
 // Sonvale's own messages.
 const soundSwitchMessages = ['', 'ファイルが開けません。', '保存に失敗しました。'];
@@ -48,18 +50,22 @@ function fileExists(game, path) {
     }
 }
 
-// The game reads and writes dat/wdcnf.gxf; here it is a link into the
-// IndexedDB folder, which starts as a copy of the packaged default.
+// The game's dat/ folder lives in IndexedDB, so that the settings file the
+// game writes there (through a new file renamed over the old) is kept. The
+// packaged stages are laid into it afresh at every load; the packaged
+// settings only when the browser holds none yet.
 async function keepSettingsInBrowser(game) {
-    game.FS.mkdir('/save');
-    game.FS.mount(game.IDBFS, {}, '/save');
+    game.FS.mkdir('/packaged');
+    game.FS.rename(dataFolder, packagedData);
+    game.FS.mkdir(dataFolder);
+    game.FS.mount(game.IDBFS, {}, dataFolder);
     await syncFiles(game, true);
-    if (!fileExists(game, savedSettings)) {
-        game.FS.writeFile(savedSettings, game.FS.readFile(packagedSettings));
-        await syncFiles(game, false);
+    for (const name of game.FS.readdir(packagedData)) {
+        if (name === '.' || name === '..') continue;
+        if (name === settingsName && fileExists(game, savedSettings)) continue;
+        game.FS.writeFile(dataFolder + '/' + name, game.FS.readFile(packagedData + '/' + name));
     }
-    game.FS.unlink(packagedSettings);
-    game.FS.symlink(savedSettings, packagedSettings);
+    await syncFiles(game, false);
     game.FS.chdir('/game');
 }
 
@@ -90,21 +96,11 @@ function fitCanvas() {
     canvas.style.height = Math.round(480 * scale) + 'px';
 }
 
-function audioContext(game) {
-    return game.SDL2 && game.SDL2.audioContext;
-}
-
+// The game pauses itself on a focus loss; a hidden page it learns from here.
 function updatePause() {
-    const game = page.game;
     if (!page.started || page.ended) return;
-    const paused = document.hidden || page.blurred;
-    game._web_set_paused(paused ? 1 : 0);
-    element('paused').hidden = !paused;
-    const context = audioContext(game);
-    if (context) {
-        if (paused) context.suspend();
-        else context.resume();
-    }
+    page.game._web_set_hidden(document.hidden ? 1 : 0);
+    element('paused').hidden = !(document.hidden || page.blurred);
 }
 
 async function gameEnded() {

@@ -26,6 +26,8 @@ bool chord_down(const uint8_t* keys, const uint8_t (&chord)[3]) {
     return std::all_of(std::begin(chord), std::end(chord), [&](uint8_t code) { return key_down(keys, code); });
 }
 
+}  // namespace
+
 uint32_t joystick_contribution(const JoystickState& joystick, uint32_t code) {
     if (code < 32) return (joystick.buttons[code] & 0x80) ? button_held : 0;
     bool held = false;
@@ -38,6 +40,8 @@ uint32_t joystick_contribution(const JoystickState& joystick, uint32_t code) {
     }
     return held ? stick_held : 0;
 }
+
+namespace {
 
 void open_joystick(Game& game) {
     InputRecord& input = game.input;

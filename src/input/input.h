@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Game;
+struct JoystickState;
 
 struct InputRecord {
     bool input = false;
@@ -29,6 +30,11 @@ constexpr uint8_t skip_chord_b[3] = {0x23, 0x10, 0x18};
 
 // A joystick plugged in after start-up is looked for once in this many polls.
 constexpr uint32_t joystick_retry_polls = 60;
+
+// What a joystick code adds to its action: 128 for a held button (codes 0-31),
+// 1 for a stick direction past three quarters (41 up, 42 down, 43 left,
+// 44 right), 0 otherwise.
+uint32_t joystick_contribution(const JoystickState& joystick, uint32_t code);
 
 void open_input(Game& game);
 // False ends the game: the escape key, or a keyboard read that fails.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sdl_joystick_watch.h"
+
 namespace {
 
 constexpr uint8_t held = 0x80;
@@ -49,6 +51,22 @@ void read_controller(SDL_GameController* controller, JoystickState& state) {
         state.buttons[next++] = SDL_GameControllerGetAxis(controller, trigger) > trigger_half ? held : 0;
     }
 }
+
+}  // namespace
+
+std::string controller_button_name(int code) {
+    constexpr int button_count = static_cast<int>(std::size(controller_buttons));
+    if (code >= 0 && code < button_count) {
+        const char* name = SDL_GameControllerGetStringForButton(controller_buttons[code]);
+        return name != nullptr ? name : "";
+    }
+    if (code >= button_count && code < button_count + static_cast<int>(std::size(controller_triggers))) {
+        return SDL_GameControllerGetStringForAxis(controller_triggers[code - button_count]);
+    }
+    return "";
+}
+
+namespace {
 
 void read_raw_joystick(SDL_Joystick* joystick, JoystickState& state) {
     const int axes = SDL_JoystickNumAxes(joystick);

@@ -1,19 +1,10 @@
 // SDL's scancodes (USB HID usages) in the keyboard numbering the game keeps
-// in its settings file: PC set-1 scan codes, extended keys as 0x80 | code.
+// in its settings file, through the shared key table (key_names.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <span>
-
-struct ScanCodePair {
-    SDL_Scancode sdl;
-    uint8_t code;
-};
-
-// Every SDL scancode that has a PC scan code, each code used once.
-std::span<const ScanCodePair> scan_code_table();
 
 // The game's code of an SDL scancode, 0 for a key without one.
 uint8_t scan_code_of(SDL_Scancode scancode);

@@ -1,22 +1,32 @@
 #include "platform/web_platform.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
+#include <string>
+
+#include "platform/audio_platform.h"
 
 namespace {
 
 // How often a paused game looks whether the page is back.
 constexpr uint32_t pause_poll_ms = 50;
 
-// Set by the page (web_set_paused) while it is hidden or unfocused.
-bool page_paused = false;
+// Set by the page (web_set_hidden) while it is hidden.
+bool page_hidden = false;
 
-// The page pauses on focus loss itself: SDL's focus-loss message, which ends
-// the desktop game, never reaches the game's queue here.
-int drop_focus_loss(void*, SDL_Event* event) {
-    return event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST ? 0 : 1;
+// The canvas at the game's own size, drawn one to one (the page enlarges it),
+// in a window that never quits on a focus loss: SDL pauses the game then, as
+// the desktop game's option does.
+PortStart page_options() {
+    PortStart port;
+    port.run.display = DisplayMode::window;
+    port.run.window_width = 640;
+    port.run.window_height = 480;
+    port.run.scale = ScaleMode::integer;
+    port.run.focus_loss = FocusLoss::pause;
+    port.file = port.run;
+    return port;
 }
 
 class WebPlatform;
@@ -25,21 +35,23 @@ WebPlatform* current_platform = nullptr;
 
 class WebPlatform : public Platform {
 public:
-    WebPlatform() : sdl_(make_sdl_platform()) { current_platform = this; }
+    WebPlatform() : sdl_(make_sdl_platform(page_options())) { current_platform = this; }
     ~WebPlatform() override { current_platform = nullptr; }
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
-    bool create_window(const char* title) override {
-        SDL_SetEventFilter(drop_focus_loss, nullptr);
-        return sdl_->create_window(title);
-    }
+    bool create_window(const char* title) override { return sdl_->create_window(title); }
+    std::string window_problem() const override { return sdl_->window_problem(); }
 
+    // A hidden page gets no focus-loss message from the browser: the page's
+    // word pauses the game here, sound and clock with it.
     bool drain_messages() override {
-        if (page_paused) {
+        if (page_hidden) {
             paused_at_ = tick_count();
             pausing_ = true;
-            while (page_paused) emscripten_sleep(pause_poll_ms);
+            sdl_->audio().pause_output(true);
+            while (page_hidden) emscripten_sleep(pause_poll_ms);
+            sdl_->audio().pause_output(false);
             pausing_ = false;
             held_ms_ = sdl_->tick_count() - paused_at_;
         }
@@ -57,7 +69,9 @@ public:
         sdl_->present(pixels, pitch, palette);
         ++presents_;
     }
-    void show_palette(const PaletteEntry* palette) override { sdl_->show_palette(palette); }
+    void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        sdl_->show_palette(pixels, pitch, palette);
+    }
     void close_screen() override { sdl_->close_screen(); }
 
     bool open_keyboard() override { return sdl_->open_keyboard(); }
@@ -86,4 +100,4 @@ std::unique_ptr<Platform> make_web_platform() { return std::make_unique<WebPlatf
 
 uint64_t presented_frames() { return current_platform == nullptr ? 0 : current_platform->presents(); }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void web_set_paused(int paused) { page_paused = paused != 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE void web_set_hidden(int hidden) { page_hidden = hidden != 0; }

@@ -1,7 +1,7 @@
-// The platform of the web build: the SDL platform inside a page. The page
-// tells it when it is hidden or loses the focus; the game then waits in its
-// message drain, its clock standing still, instead of quitting as the desktop
-// game does, until the page is shown and focused again.
+// The platform of the web build: the SDL platform inside a page. A focus loss
+// pauses the game instead of ending it, and so does a hidden page, which the
+// page reports: the game waits in its message drain, its clock and sound
+// standing still, until the page is shown and focused again.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,8 @@
-// The FluidSynth calls the game makes, as the web build links them: each is
+// The FluidSynth calls of the web build's synthesizer (src/platform/web_synth.cpp): each is
 // carried by web/fluid_bridge.js to FluidSynth's own WebAssembly module that
 // the page loads beside the game. The handles are addresses in that module's
 // memory, opaque to the game.
 #pragma once
-
-#include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,7 +20,6 @@ fluid_log_function_t fluid_set_log_function(int level, fluid_log_function_t fun,
 
 fluid_settings_t* new_fluid_settings(void);
 void delete_fluid_settings(fluid_settings_t* settings);
-int fluid_settings_setint(fluid_settings_t* settings, const char* name, int value);
 int fluid_settings_setnum(fluid_settings_t* settings, const char* name, double value);
 
 fluid_synth_t* new_fluid_synth(fluid_settings_t* settings);
@@ -30,17 +27,15 @@ void delete_fluid_synth(fluid_synth_t* synth);
 int fluid_synth_sfload(fluid_synth_t* synth, const char* path, int reset_presets);
 int fluid_synth_write_float(fluid_synth_t* synth, int frames, void* left, int left_offset, int left_step,
                             void* right, int right_offset, int right_step);
-int fluid_synth_system_reset(fluid_synth_t* synth);
 int fluid_synth_all_sounds_off(fluid_synth_t* synth, int channel);
 
 int fluid_is_midifile(const char* path);
 fluid_player_t* new_fluid_player(fluid_synth_t* synth);
 void delete_fluid_player(fluid_player_t* player);
-int fluid_player_add_mem(fluid_player_t* player, const void* buffer, size_t length);
+int fluid_player_add(fluid_player_t* player, const char* path);
 int fluid_player_play(fluid_player_t* player);
 int fluid_player_stop(fluid_player_t* player);
 int fluid_player_set_loop(fluid_player_t* player, int loop);
-int fluid_player_get_total_ticks(fluid_player_t* player);
 
 #ifdef __cplusplus
 }

@@ -111,7 +111,7 @@ function sameFraction(a, b) {
 }
 
 async function settingsBytes(page) {
-    return page.evaluate(() => Array.from(window.wendrix2.game.FS.readFile('/save/wdcnf.gxf')));
+    return page.evaluate(() => Array.from(window.wendrix2.game.FS.readFile('/game/dat/wdcnf.gxf')));
 }
 
 function volumeOf(bytes) {

@@ -1,4 +1,5 @@
-// Keys named as the keyboard's scan codes are (ESCAPE, NUMPAD1, LEFT, A ...).
+// Keys in input scripts: a name of the shared key table (ESCAPE, NUMPAD1,
+// LEFT, A ..., case ignored) or a decimal scan code 0-255.
 #pragma once
 
 #include <string>

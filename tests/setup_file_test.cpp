@@ -1,0 +1,286 @@
+// wendrix2-setup's file logic and command line: what it writes, and that a
+// bad settings file is reported and left as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/port_options.h"
+#include "support/fixtures.h"
+#include "wendrix2_setup/bindings_file.h"
+#include "wendrix2_setup/command_line.h"
+#include "wendrix2_setup/setup_choices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> bytes_of_length(size_t length) {
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    return bytes;
+}
+
+uint32_t u32_at(const std::vector<uint8_t>& bytes, size_t offset) {
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+}
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ToolRun run(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = run_command_line(arguments, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> files_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(SetupFile, BindingsGoToBytesSixToSixtyNineOnly) {
+    TempGameDir dir;
+    const std::vector<uint8_t> before = bytes_of_length(75);  // a longer file keeps its tail too
+    write_file(settings_path, before);
+    chmod(settings_path, 0640);
+    Bindings bindings = default_bindings();
+    bindings.key[0] = 0x39;
+    bindings.joy[7] = 44;
+    ASSERT_EQ(save_bindings(settings_path, bindings), "");
+    const std::vector<uint8_t> after = read_file(settings_path);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (i < 6 || i >= 70) {
+            EXPECT_EQ(after[i], before[i]) << i;
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(u32_at(after, 6 + 4 * i), bindings.key[i]);
+        EXPECT_EQ(u32_at(after, 38 + 4 * i), bindings.joy[i]);
+    }
+    EXPECT_EQ(load_bindings(settings_path).bindings, bindings);
+    struct stat info {};
+    stat(settings_path, &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(files_in("dat"), std::vector<std::string>{"wdcnf.gxf"});
+}
+
+TEST(SetupFile, ALinkedFileIsReplacedAndTheLinkKept) {
+    TempGameDir dir;
+    write_file("real.gxf", bytes_of_length(70));
+    fs::create_symlink("../real.gxf", settings_path);
+    Bindings bindings = default_bindings();
+    bindings.key[1] = 0x2D;
+    ASSERT_EQ(save_bindings(settings_path, bindings), "");
+    EXPECT_TRUE(fs::is_symlink(settings_path));
+    EXPECT_EQ(u32_at(read_file("real.gxf"), 10), 0x2Du);
+}
+
+// A short file reads as the game reads it: its bytes as far as they reach.
+TEST(SetupFile, AShortFileReadsAsTheGameReadsIt) {
+    TempGameDir dir;
+    std::vector<uint8_t> bytes = bytes_of_length(12);
+    bytes[6] = 0x39;
+    bytes[7] = bytes[8] = bytes[9] = 0;
+    bytes[10] = 0x2D;  // the low byte of jump only
+    write_file(settings_path, bytes);
+    const BindingsLoad load = load_bindings(settings_path);
+    EXPECT_EQ(load.status, BindingsRead::short_file);
+    EXPECT_EQ(load.length, 12u);
+    EXPECT_EQ(load.bindings.key[0], 0x39u);
+    // Bytes 10 and 11 from the file (0x2D, 0xAB), the two above them from the default 80.
+    EXPECT_EQ(load.bindings.key[1], 0xAB2Du);
+    EXPECT_EQ(load.bindings.key[2], default_bindings().key[2]);
+    EXPECT_NE(bindings_problem(settings_path, load).find("12 bytes long"), std::string::npos);
+}
+
+// Every bad file: a clear message, the exit code 1 and not one byte changed.
+TEST(SetupFile, BadFilesAreReportedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        size_t length;  // 0: no file
+        mode_t mode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", 0, 0644, "no such file"},
+        {"empty", 1, 0644, "1 bytes long"},
+        {"five bytes, as the game makes it", 5, 0644, "5 bytes long"},
+        {"69 bytes", 69, 0644, "69 bytes long"},
+        {"read-only", 70, 0444, "read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempGameDir dir;
+        std::vector<uint8_t> before;
+        if (c.length > 0) {
+            before = bytes_of_length(c.length);
+            write_file(settings_path, before);
+            chmod(settings_path, c.mode);
+        }
+        const ToolRun result = run({"--bind", "fire=Z"});
+        EXPECT_EQ(result.code, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("nothing was changed"), std::string::npos) << result.err;
+        if (c.length > 0) {
+            EXPECT_EQ(read_file(settings_path), before);
+        } else {
+            EXPECT_FALSE(file_exists(settings_path));
+        }
+        EXPECT_EQ(files_in("dat").size(), c.length > 0 ? 1u : 0u);
+        EXPECT_FALSE(file_exists(options_file_name));
+    }
+}
+
+// A disk that fills up while the new file is written: the old file stays
+// whole and no new file is left behind.
+TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
+    TempGameDir dir;
+    const std::vector<uint8_t> before = bytes_of_length(70);
+    write_file(settings_path, before);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_limit;
+    small.rlim_cur = 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Bindings bindings = default_bindings();
+    bindings.key[0] = 0x2C;
+    const std::string problem = save_bindings(settings_path, bindings);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_NE(problem.find("cannot be written"), std::string::npos) << problem;
+    EXPECT_EQ(read_file(settings_path), before);
+    EXPECT_EQ(files_in("dat"), std::vector<std::string>{"wdcnf.gxf"});
+}
+
+TEST(SetupCommandLine, EachFormChangesWhatItSays) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int action;
+        bool joystick;  // the joystick binding changes, not the key
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {{"--bind", "fire=Z"}, 0, false, 0x2C},
+        {{"--bind=jump=space"}, 1, false, 0x39},
+        {{"--bind", "LEFT=Keypad 4"}, 6, false, 0x4B},
+        {{"--bind", "action3=numpadequals"}, 3, false, 0x8D},
+        {{"--bind-joy", "jump=B1"}, 1, true, 1},
+        {{"--bind-joy", "fire=B31"}, 0, true, 31},
+        {{"--bind-joy", "action2=up"}, 2, true, 41},
+        {{"--bind-joy", "right=RIGHT"}, 7, true, 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        TempGameDir dir;
+        write_file(settings_path, bytes_of_length(70));
+        Bindings expected = load_bindings(settings_path).bindings;
+        (c.joystick ? expected.joy : expected.key)[c.action] = c.code;
+        const ToolRun result = run(c.arguments);
+        EXPECT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(load_bindings(settings_path).bindings, expected);
+    }
+}
+
+TEST(SetupCommandLine, PresetsAndTheirOrder) {
+    TempGameDir dir;
+    write_file(settings_path, bytes_of_length(70));
+    ASSERT_EQ(run({"--preset", "laptop"}).code, 0);
+    const Bindings laptop = load_bindings(settings_path).bindings;
+    const uint32_t laptop_keys[8] = {0x2C, 0x2D, 0x2E, 0x2F, 0xC8, 0xD0, 0xCB, 0xCD};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(laptop.key[i], laptop_keys[i]) << i;
+    EXPECT_EQ(laptop.joy[0], u32_at(bytes_of_length(70), 38));  // the laptop keys leave the controller alone
+
+    ASSERT_EQ(run({"--preset", "defaults"}).code, 0);
+    EXPECT_EQ(load_bindings(settings_path).bindings, default_bindings());
+
+    // A preset first, then a single key on top of it.
+    ASSERT_EQ(run({"--bind", "fire=Space", "--preset", "laptop"}).code, 0);
+    EXPECT_EQ(load_bindings(settings_path).bindings.key[0], 0x39u);
+    EXPECT_EQ(load_bindings(settings_path).bindings.key[1], 0x2Du);
+}
+
+TEST(SetupCommandLine, BadArgumentsWriteNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bind", "fire=Spacebar"}, {"--bind", "shoot=Z"},     {"--bind", "fire"},
+        {"--bind"},                  {"--bind-joy", "jump=B32"}, {"--bind-joy", "jump=B05"},
+        {"--bind-joy", "jump=Z"},    {"--preset", "desktop"},    {"--set", "scale=blurry"},
+        {"--set", "colour=red"},     {"--set", "window_width=10"}, {"--frobnicate"},
+        {"--bind", "fire=Z", "--set", "vsync=maybe"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        TempGameDir dir;
+        const std::vector<uint8_t> before = bytes_of_length(70);
+        write_file(settings_path, before);
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_NE(result.err.find("see --help"), std::string::npos) << result.err;
+        EXPECT_EQ(read_file(settings_path), before);
+        EXPECT_FALSE(file_exists(options_file_name));
+    }
+}
+
+TEST(SetupCommandLine, SetWritesOnlyTheChangedOption) {
+    TempGameDir dir;
+    write_file(settings_path, bytes_of_length(70));
+    const std::string old_text = "# mine\nvsync = on\nunknown_key = 3\n";
+    write_file(options_file_name, std::vector<uint8_t>(old_text.begin(), old_text.end()));
+    ASSERT_EQ(run({"--set", "scale=integer"}).code, 0);
+    PortOptions options;
+    EXPECT_TRUE(load_options(options_file_name, options).exists);
+    EXPECT_EQ(options.scale, ScaleMode::integer);
+    EXPECT_TRUE(options.vsync);
+    const std::vector<uint8_t> text = read_file(options_file_name);
+    const std::string saved(text.begin(), text.end());
+    EXPECT_EQ(saved.rfind("# mine\nvsync = on\n", 0), 0u) << saved;
+    EXPECT_EQ(read_file(settings_path), bytes_of_length(70));  // the settings file is not touched
+}
+
+TEST(SetupCommandLine, ShowHelpAndVersion) {
+    TempGameDir dir;
+    write_file(settings_path, bytes_of_length(70));
+    ASSERT_EQ(run({"--bind", "fire=Space", "--bind", "jump=Space"}).code, 0);
+    const ToolRun shown = run({"--show"});
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_NE(shown.out.find("fire     Space"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("also bound to jump"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("scale = sharp  (default sharp)"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("not read by the game"), std::string::npos);
+
+    const ToolRun help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--preset laptop        keys every laptop has: fire Z, jump X"), std::string::npos);
+    const ToolRun version = run({"--version"});
+    EXPECT_EQ(version.out, std::string("wendrix2-setup ") + WENDRIX2_VERSION + "\n");
+
+    // Without a file, --show says so and shows the defaults.
+    fs::remove(settings_path);
+    const ToolRun missing = run({"--show"});
+    EXPECT_EQ(missing.code, 0);
+    EXPECT_NE(missing.out.find("does not exist"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("fire     Keypad 1"), std::string::npos) << missing.out;
+    EXPECT_FALSE(file_exists(settings_path));
+}
+
+TEST(SetupChoices, JoystickCodesAsText) {
+    for (uint32_t code : {0u, 1u, 9u, 31u, 41u, 42u, 43u, 44u}) {
+        EXPECT_EQ(joy_code_of_name(joy_text(code)), code) << joy_text(code);
+    }
+    EXPECT_EQ(joy_text(35), "none (code 35)");
+    EXPECT_EQ(joy_text(45), "none (code 45)");
+    EXPECT_EQ(key_text(0x54), "none (code 84)");
+    EXPECT_EQ(key_text(300), "none (code 300)");
+}
+
+}  // namespace
