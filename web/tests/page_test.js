@@ -308,6 +308,18 @@ async function main() {
         figures.volume_kept = volumeOf(bytes);
         if (!(figures.volume_kept < volumeOf(firstBytes))) fail('the lowered volume was not kept');
 
+        // Full screen: the canvas in the largest whole multiple that fits the screen.
+        await page.click('#fullscreen');
+        await waitFor('full screen', () => page.evaluate(() => document.fullscreenElement !== null));
+        const shown = await waitFor('the canvas enlarged for full screen', () => page.evaluate(() => {
+            const canvas = document.getElementById('canvas');
+            const width = parseInt(canvas.style.width, 10);
+            const fits = Math.floor(Math.min(window.innerWidth / 640, window.innerHeight / 480));
+            return fits >= 1 && width === 640 * fits ? { width, screen: window.innerWidth + 'x' + window.innerHeight } : null;
+        }));
+        figures.full_screen = shown.width + ' px wide on ' + shown.screen;
+        await page.screenshot({ path: path.join(outDir, 'page-full-screen.png') });
+
         const wasm = fs.statSync(path.join(site, 'wendrix2.wasm')).size;
         figures.wasm_bytes = wasm;
         figures.data_bytes = fs.statSync(path.join(site, 'wendrix2.data')).size;
