@@ -132,7 +132,14 @@ async function main() {
         // The two modules load side by side; the game calls the synth only once it runs.
         const fluidLoading = loadFluidSynth();
         await loadScript('wendrix2.js');
-        const game = await createWendrix2({ canvas: element('canvas'), gameEnded: gameEnded });
+        const game = await createWendrix2({
+            canvas: element('canvas'),
+            gameEnded: gameEnded,
+            onAbort: (what) => {
+                element('cover').hidden = false;
+                element('status').textContent = 'The game stopped: ' + what;
+            },
+        });
         await keepSettingsInBrowser(game);
         game.fluid = await fluidLoading;
         page.game = game;
