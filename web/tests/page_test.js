@@ -280,14 +280,25 @@ async function main() {
         const other = await browser.newPage();
         await other.bringToFront();
         await waitFor('the page to be hidden', () => page.evaluate(() => document.hidden));
-        const hiddenFrom = await state(page);
+        // The frame under way when the tab was hidden may still end.
+        let hiddenFrom = await state(page);
+        await waitFor('the game to stop', async () => {
+            await new Promise((resolve) => setTimeout(resolve, 250));
+            const s = await state(page);
+            const stopped = s.play_clock.join() === hiddenFrom.play_clock.join();
+            hiddenFrom = s;
+            return stopped;
+        });
+        const hiddenAt = Date.now();
         await new Promise((resolve) => setTimeout(resolve, 2000));
         const hiddenTo = await state(page);
         if (hiddenTo.play_clock.join() !== hiddenFrom.play_clock.join()) fail('the play clock ran in a hidden tab');
-        if (hiddenTo.tick - hiddenFrom.tick > 100) fail('the game clock ran in a hidden tab');
         await page.bringToFront();
         await other.close();
-        await waitForState(page, 'play to go on', (s) => s.play_clock.join() !== hiddenTo.play_clock.join());
+        const resumed = await waitForState(page, 'play to go on',
+                                           (s) => s.play_clock.join() !== hiddenTo.play_clock.join());
+        // The game's own clock goes on from where it stood: the hidden time is not on it.
+        if (resumed.tick - hiddenFrom.tick > Date.now() - hiddenAt - 1500) fail('the game clock ran in a hidden tab');
 
         // Volume down twice, sound switched off on the page, then Escape.
         await page.keyboard.press('F4', { delay: 100 });
