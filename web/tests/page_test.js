@@ -55,11 +55,17 @@ async function state(page) {
     return line ? JSON.parse(line) : null;
 }
 
-async function waitForState(page, what, check) {
-    return waitFor(what, async () => {
-        const s = await state(page);
-        return s && check(s) ? s : null;
-    });
+async function waitForState(page, what, check, ms = limitMs) {
+    let last = null;
+    try {
+        return await waitFor(what, async () => {
+            last = await state(page);
+            return last && check(last) ? last : null;
+        }, ms);
+    } catch (error) {
+        const seen = last && { scene: last.scene, Player: last.Player, Camera: last.Camera };
+        throw new Error(error.message + '; the game was at ' + JSON.stringify(seen));
+    }
 }
 
 // A screenshot of the canvas as the compositor shows it, and its pixels
@@ -270,11 +276,22 @@ async function main() {
 
         // A game controller plugged in now moves the player.
         await page.evaluate(() => window.connectTestGamepad());
-        const padFrom = await waitForState(page, 'play before the controller', (s) => s.scene === scenePlay);
-        await page.evaluate(() => window.setTestGamepadAxis(0, -1));
-        await waitForState(page, 'the controller to move the player left',
-                           (s) => s.scene !== scenePlay || s.Player.x < padFrom.Player.x - 16);
-        await page.evaluate(() => window.setTestGamepadAxis(0, 0));
+        // Right, or left if a hit has pushed the player against something on the right.
+        let padMoved = false;
+        for (const direction of [1, -1]) {
+            const padFrom = await waitForState(page, 'play before the controller', (s) => s.scene === scenePlay);
+            await page.evaluate((value) => window.setTestGamepadAxis(0, value), direction);
+            try {
+                await waitForState(page, 'the controller to move the player',
+                                   (s) => direction * (s.Player.x - padFrom.Player.x) > 16, 20000);
+                padMoved = true;
+            } catch (error) {
+                console.error('page_test: ' + error.message);
+            }
+            await page.evaluate(() => window.setTestGamepadAxis(0, 0));
+            if (padMoved) break;
+        }
+        if (!padMoved) fail('the game controller did not move the player either way');
 
         // A hidden tab pauses: the play clock stands still until it shows again.
         const other = await browser.newPage();
