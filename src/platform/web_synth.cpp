@@ -28,10 +28,8 @@ public:
     WebMusicSynth& operator=(const WebMusicSynth&) = delete;
 
     bool load(const char* host_path) override {
-        piece_.clear();
-        if (!fluid_is_midifile(host_path)) return false;
-        piece_ = host_path;
-        return true;
+        piece_ = fluid_is_midifile(host_path) ? host_path : "";
+        return !piece_.empty();
     }
 
     void play_looping() override {
