@@ -69,15 +69,7 @@ start_setup() {
 # shoot_setup NAME: a screenshot of the tool's window, $work/NAME.png, once
 # it shows more than a handful of colours (mapped windows paint a moment later).
 shoot_setup() {
-    tries=0
-    while [ $tries -lt 50 ]; do
-        if import -window "$wid" "$work/$1.png" 2>/dev/null && [ "$(colours_of "$work/$1.png")" -gt 8 ]; then
-            return 0
-        fi
-        sleep 0.2
-        tries=$((tries + 1))
-    done
-    fail "$1: the window shows nothing"
+    wait_until_painted "$wid" "$work/$1.png" || fail "$1: the window shows nothing"
 }
 
 # buttons_in_column PICTURE X: the middle row of each push button that the
@@ -139,18 +131,7 @@ click_laptop_keys() {
     click_at "$1" 26 "$y"
 }
 
-wait_for_end() {
-    tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $tries -lt 600 ] || fail "$1: the tool still runs 60 s later"
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    code=0
-    wait "$pid" || code=$?
-    pid=""
-    [ "$code" -eq 0 ] || fail "$1: exit code $code"
-}
+wait_for_end() { wait_for_clean_exit "$1"; }
 
 # only_bindings_changed NAME BEFORE: the file is 70 bytes and differs from
 # BEFORE nowhere outside bytes 6 to 69.
@@ -194,7 +175,7 @@ for line in open(sys.argv[1]):
 space_starts_the_real_game() {
     (cd "$dir" && SDL_AUDIODRIVER=dummy exec timeout 120 "$build/wendrix2") >"$work/game.log" 2>&1 &
     pid=$!
-    game=$(game_window)
+    game_window >/dev/null
     previous=""
     tries=0
     while :; do
@@ -211,7 +192,7 @@ space_starts_the_real_game() {
         sleep 0.2
         tries=$((tries + 1))
     done
-    xdo windowfocus --sync "$game" 2>/dev/null || true
+    focus_game_window
     hold KP_1 0.3
     sleep 1
     import -window root "$work/after-keypad.png"
@@ -228,7 +209,7 @@ space_starts_the_real_game() {
         more_than "$differing" 100000 && break
         presses=$((presses + 1))
     done
-    xdo windowfocus --sync "$(game_window)" 2>/dev/null || true
+    focus_game_window
     hold Escape 0.2
     wait_for_end "real game"
 }
@@ -239,11 +220,11 @@ cp "$settings" "$work/before.gxf"
 start_setup keys
 shoot_setup keyboard
 click_change keyboard 1
-xdo key space
+tap space
 sleep 0.3
 shoot_setup keyboard-fire
 click_change keyboard-fire 2
-xdo key x
+tap x
 sleep 0.3
 shoot_setup keyboard-bound
 click_ok keyboard-bound
@@ -290,33 +271,35 @@ echo "setup_tool.sh: Laptop keys, OK: stage 0 started, run, jumped, fired and tu
 
 # ==== 3. The other pages; Escape and the close box change nothing ====
 cp "$settings" "$work/before-cancel.gxf"
-# The game run above wrote the options file it found missing.
-options_before=$(cat "$dir/wendrix2.cfg" 2>/dev/null || true)
+# The game made its options file at its first start, above.
+options_file() { cat "$dir/wendrix2.cfg" 2>/dev/null || echo "no file"; }
+options_before=$(options_file)
 start_setup pages
 shoot_setup pages-keyboard
 click_change pages-keyboard 1
-xdo key x
+tap x
 sleep 0.3
 shoot_setup pages-twice  # fire and jump both on X, which the page says
 for tab in 2 3; do
-    xdo key ctrl+Page_Down
+    tap ctrl+Page_Down
     sleep 0.5
     shoot_setup "page-$tab"
 done
-xdo key Escape
+tap Escape
 wait_for_end escape
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "escape: the settings file changed"
-[ "$(cat "$dir/wendrix2.cfg" 2>/dev/null || true)" = "$options_before" ] || fail "escape: wendrix2.cfg changed"
+[ "$(options_file)" = "$options_before" ] || fail "escape: wendrix2.cfg changed"
 
 start_setup close-box
 shoot_setup close-box
 click_change close-box 2
-xdo key space
+tap space
 sleep 0.3
 shoot_setup close-box-twice
 "$build/tests/helpers/x11-close-window" "$wid"
 wait_for_end close-box
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "close box: the settings file changed"
+[ "$(options_file)" = "$options_before" ] || fail "close box: wendrix2.cfg changed"
 echo "setup_tool.sh: Escape and the close box leave every file as it was"
 
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
@@ -338,11 +321,11 @@ wid_main=$wid
 wid=$message
 shoot_setup missing-message
 xdo windowfocus --sync "$message" || true
-xdo key Return
+tap Return
 sleep 0.5
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
-xdo key Escape
+tap Escape
 wait_for_end missing
 [ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
 echo "setup_tool.sh: without a settings file the window says so and OK makes none"
