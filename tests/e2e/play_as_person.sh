@@ -75,14 +75,21 @@ window_geometry() {
 
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
 
-# changed A B: the share of the play view (the window above the status row)
-# that differs between the screenshots A and B, 0 to 1.
+# changed A B: the share of the play view (the picture above the status row)
+# that differs between the screenshots A and B, 0 to 1. Under Xvfb the only
+# renderer is Mesa's software one, so the game enlarges the picture on the
+# processor by a whole factor (its sharp scaling shown as integer), centred.
 changed() {
+    width=$(identify -format '%w' "$work/$1-window.png")
+    height=$(identify -format '%h' "$work/$1-window.png")
+    factor=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    [ "$factor" -ge 1 ] || factor=1
+    view="$((640 * factor))x$((400 * factor))+$(((width - 640 * factor) / 2))+$(((height - 480 * factor) / 2))"
     for shot in "$1" "$2"; do
-        convert "$work/$shot-window.png" -crop 640x400+0+0 +repage "$work/$shot-view.png"
+        convert "$work/$shot-window.png" -crop "$view" +repage "$work/$shot-view.png"
     done
     differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
-    awk -v n="$differing" 'BEGIN { printf "%.3f", n / (640 * 400) }'
+    awk -v n="$differing" -v area=$((640 * 400 * factor * factor)) 'BEGIN { printf "%.3f", n / area }'
 }
 
 # shown NAME: the screenshot NAME shows a picture: more than a few colours, not black.
