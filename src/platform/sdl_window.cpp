@@ -37,10 +37,15 @@ void switch_display_mode(SdlWindow& window) {
 }
 
 // A window resized by its user keeps that size, in the options file too. The
-// sizes a window goes through while it leaves full screen are not its user's.
+// sizes a window goes through while it leaves full screen are not its user's:
+// they last until it has the size asked for, or a second at most.
 void keep_window_size(SdlWindow& window, int width, int height) {
     constexpr uint64_t switch_settles_ms = 1000;
-    if (is_fullscreen(window) || (width == window.windowed_width && height == window.windowed_height)) return;
+    if (is_fullscreen(window)) return;
+    if (width == window.windowed_width && height == window.windowed_height) {
+        window.switched_at = 0;
+        return;
+    }
     if (window.switched_at != 0 && SDL_GetTicks64() - window.switched_at < switch_settles_ms) return;
     window.windowed_width = width;
     window.windowed_height = height;
@@ -97,8 +102,14 @@ bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     // covers the screen even where no window manager makes it do so.
     SDL_Rect desktop{0, 0, window.windowed_width, window.windowed_height};
     if (fullscreen) SDL_GetDisplayBounds(0, &desktop);
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps its size: the page scales it and offers full screen.
+    constexpr Uint32 resizable = 0;
+#else
+    constexpr Uint32 resizable = SDL_WINDOW_RESIZABLE;
+#endif
     window.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                                     SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                     resizable | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window.window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         problem = SDL_GetError();

@@ -75,14 +75,16 @@ window_geometry() {
 
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
 
-# changed A B: the share of the play view (the window above the status row)
-# that differs between the screenshots A and B, 0 to 1.
+# changed A B: the share of the play view (the upper 400 of the picture's 480
+# rows, above the status row, at whatever scale the window shows it) that
+# differs between the screenshots A and B, 0 to 1.
 changed() {
     for shot in "$1" "$2"; do
-        convert "$work/$shot-window.png" -crop 640x400+0+0 +repage "$work/$shot-view.png"
+        convert "$work/$shot-window.png" -crop 100%x83.33%+0+0 +repage "$work/$shot-view.png"
     done
+    pixels=$(identify -format '%[fx:w*h]' "$work/$1-view.png")
     differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
-    awk -v n="$differing" 'BEGIN { printf "%.3f", n / (640 * 400) }'
+    awk -v n="$differing" -v all="$pixels" 'BEGIN { printf "%.3f", n / all }'
 }
 
 # shown NAME: the screenshot NAME shows a picture: more than a few colours, not black.

@@ -53,8 +53,8 @@ Options:
                        writes and the game directory's file is left as it is
   --help               show this text
 
-Exit status: 0 when the calls ran or the game ended with Escape; 1 for a bad
-option or input script; 2 when the game did not start; 3 when it stopped
+Exit status: 0 when the calls ran, the game ended with Escape or a focus loss
+ended it; 1 for a bad option or input script; 2 when the game did not start; 3 when it stopped
 because a file could not be loaded; 4 when a snapshot could not be written.
 )";
 
