@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify od cmp timeout
+    require_tools Xvfb xdotool xwininfo import convert compare identify od cmp timeout
     for file in wendrix2 sonvale game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
         [ -e "$build/$file" ] || { echo "play_as_person.sh: $build/$file is missing; build the game, sonvale and game_data" >&2; exit 1; }
     done
