@@ -1,7 +1,8 @@
 // Presenting a frame and one fade step, each beside a plain copy of the same
-// output, measured in the same run. Goal: presenting costs at most twice the
-// copy of its 32-bit output. Each runs several times and reports its fastest
-// run too: on a busy machine that is the figure to compare.
+// output, measured in the same run: the conversion of the 640 x 480 frame
+// through the palette, and its enlargement on the processor into a window
+// surface of 1920 x 1080 (twice, the integer scale, and 1440 x 1080, the
+// nearest). Goal: each costs at most 1.3 times the copy of its 32-bit output.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "gfx/palette.h"
+#include "platform/cpu_scaler.h"
 #include "platform/sdl_presenter.h"
 #include "support/fixtures.h"
 
@@ -19,36 +21,50 @@ constexpr int height = 480;
 
 double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
 #define PRESENT_BENCHMARK(name) BENCHMARK(name)->Repetitions(5)->ComputeStatistics("min", fastest)
+// The output sizes: the frame itself, and enlarged twice and to 1440 x 1080.
+#define OUTPUT_SIZES Args({640, 480})->Args({1280, 960})->Args({1440, 1080})->ArgNames({"w", "h"})
 
+// The frame into a window surface of 1920 x 1080 (rows of 7680 bytes) at
+// out_width x out_height, as the presenter converts and enlarges it.
 void BM_PresentConvertFrame(benchmark::State& state) {
+    const int out_width = static_cast<int>(state.range(0));
+    const int out_height = static_cast<int>(state.range(1));
     std::vector<uint8_t> frame(width * height);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / width);
     PaletteEntry palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 99, 0};
-    std::vector<uint32_t> texture(width * height);
+    constexpr int surface_width = 1920;
+    std::vector<uint32_t> surface(static_cast<size_t>(surface_width) * 1080);
     for (auto _ : state) {
         uint32_t table[256];
         palette_to_argb(palette, table);
-        convert_frame(frame.data(), width, table, reinterpret_cast<uint8_t*>(texture.data()), width * 4, width,
-                      height);
-        benchmark::DoNotOptimize(texture.data());
+        scale_frame(frame.data(), width, width, height, table, reinterpret_cast<uint8_t*>(surface.data()),
+                    surface_width * 4, out_width, out_height);
+        benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out_width * out_height * 4);
 }
-PRESENT_BENCHMARK(BM_PresentConvertFrame);
+PRESENT_BENCHMARK(BM_PresentConvertFrame)->OUTPUT_SIZES;
 
+// The floor: one copy of the same 32-bit output, row by row into the same surface.
 void BM_CopyFrame32(benchmark::State& state) {
-    std::vector<uint32_t> source(width * height, 0xFF123456u);
-    std::vector<uint32_t> texture(width * height);
+    const int out_width = static_cast<int>(state.range(0));
+    const int out_height = static_cast<int>(state.range(1));
+    std::vector<uint32_t> source(static_cast<size_t>(out_width) * out_height, 0xFF123456u);
+    constexpr int surface_width = 1920;
+    std::vector<uint32_t> surface(static_cast<size_t>(surface_width) * 1080);
     for (auto _ : state) {
-        std::memcpy(texture.data(), source.data(), texture.size() * 4);
-        benchmark::DoNotOptimize(texture.data());
+        for (int y = 0; y < out_height; ++y) {
+            std::memcpy(surface.data() + static_cast<size_t>(y) * surface_width,
+                        source.data() + static_cast<size_t>(y) * out_width, static_cast<size_t>(out_width) * 4);
+        }
+        benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out_width * out_height * 4);
 }
-PRESENT_BENCHMARK(BM_CopyFrame32);
+PRESENT_BENCHMARK(BM_CopyFrame32)->OUTPUT_SIZES;
 
 // One fade step: 256 entries computed from the master palette and shown.
 void BM_FadeStep(benchmark::State& state) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "midi_check.h"
+#include "audio/midi_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Bytes file(data, data + size);

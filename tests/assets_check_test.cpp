@@ -138,7 +138,7 @@ TEST(AssetsCheck, PictureRules) {
     cut.pop_back();
     EXPECT_TRUE(mentions(check_picture_rules(cut, 255, 1, 1), "ends before the last pixel"));
     EXPECT_TRUE(mentions(check_picture_rules(Bytes(picture.begin(), picture.begin() + 100), 255, 1, 1),
-                         "not a picture file"));
+                         "too short (100 bytes"));
 }
 
 TEST(AssetsCheck, AnEmptyDirectoryMissesEveryFile) {
@@ -164,10 +164,9 @@ TEST(AssetsSettings, DefaultFileReadsBackAsTheGameDefaults) {
     write_file("dat/wdcnf.gxf", file);
     TestGame t;
     Game& game = *t;
-    game.sound.volume = -1234;
     ASSERT_TRUE(read_settings(game));
     EXPECT_EQ(game.frame_delay, 10);
-    EXPECT_EQ(game.sound.volume, 0);
+    EXPECT_EQ(game.sound.volume, -2500);
     EXPECT_TRUE(game.sound_switch);
     const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
     const uint32_t joys[8] = {0, 1, 2, 3, 41, 42, 43, 44};

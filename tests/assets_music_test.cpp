@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "compose.h"
-#include "midi_check.h"
+#include "audio/midi_check.h"
 
 namespace {
 

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "platform/fluid_synth.h"
 #include "shell/game.h"
 #include "support/audio_fixtures.h"
 #include "support/fixtures.h"
@@ -94,22 +98,59 @@ TEST(Music, StoppingSilencesAndReleasesThePieceBeforeTheNext) {
     EXPECT_GT(m.listen(400), audible);
 }
 
+// A time-code division instead of ticks per quarter note.
+std::vector<uint8_t> with_time_code_division(std::vector<uint8_t> midi) {
+    midi[12] = 0xE7;
+    midi[13] = 0x28;
+    return midi;
+}
+
+// Each is refused before the synthesizer sees it, with one line naming the
+// file; FluidSynth's looping player would spin without end on most of them.
 TEST(Music, FilesTheSynthesizerCannotPlayAreSilentPieces) {
     const std::vector<uint8_t> midi = make_test_midi();
-    const std::vector<std::vector<uint8_t>> files = {
+    std::vector<std::vector<uint8_t>> files = {
         {},
         make_riff("GXFS", {{"d.d.", {1, 2, 3, 4}}}),
-        std::vector<uint8_t>(midi.begin(), midi.begin() + 10),  // header cut short
-        std::vector<uint8_t>(midi.begin(), midi.begin() + 24),  // track cut short
-        make_midi_file({}, 0),  // a piece that lasts no time: looping it must not spin
+        make_midi_file({}, 0),  // a piece that lasts no time
+        with_time_code_division(midi),
     };
+    for (size_t cut = 10; cut < midi.size(); cut += 3) files.emplace_back(midi.begin(), midi.begin() + cut);
     for (size_t i = 0; i < files.size(); ++i) {
         MusicGame m;
         write_file("gxm/stg0.gxm", files[i]);
-        play_stage_music(m.game);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(play_stage_music(m.game)) << i;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.rfind("wendrix2: gxm/stg0.gxm: ", 0), 0u) << i << ": " << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << i << ": " << errors;
         EXPECT_LT(m.listen(1000), quiet) << i;
         stop_music(m.game);
     }
+}
+
+TEST(Music, ADirectoryInPlaceOfAPieceIsRefused) {
+    MusicGame m;
+    std::filesystem::create_directory("gxm/stg0.gxm");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(play_stage_music(m.game));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: gxm/stg0.gxm: is a directory; this piece is not played\n");
+}
+
+// Whatever FluidSynth does with a piece, a render comes back: here its player
+// spins without end on a time-code piece, which the game itself never hands it.
+TEST(Music, ASynthesizerStuckInAPieceNeverHoldsTheStream) {
+    TempGameDir dir;
+    write_file("stuck.mid", with_time_code_division(make_test_midi()));
+    std::unique_ptr<MusicSynth> synth = make_fluid_synth(rate);
+    ASSERT_NE(synth, nullptr);
+    ASSERT_TRUE(synth->load("stuck.mid"));
+    synth->play_looping();
+    std::vector<float> out(2 * 512, 1.0f);
+    for (int buffer = 0; buffer < 20; ++buffer) synth->render(out.data(), 512);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+    synth->stop_and_unload();
+    synth.reset();  // leaves the stuck player behind instead of waiting for it
 }
 
 TEST(Music, MasterVolumeReachesTheMusic) {

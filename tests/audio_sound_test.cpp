@@ -10,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "shell/game.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "support/audio_fixtures.h"
 #include "support/fixtures.h"
@@ -59,26 +60,42 @@ struct SoundGame {
     std::vector<int16_t> left(int frames) { return left_side(audio.render(frames)); }
 };
 
-TEST(SoundDevice, OpensAtTheStartingVolume) {
-    TempGameDir dir;
-    TestGame t;
-    Game& game = *t;
-    game.sound.volume = -700;  // as the settings file left it
-    open_sound(game);
-    EXPECT_TRUE(game.sound.available);
-    EXPECT_TRUE(t.platform.headless_audio().output_open);
-    EXPECT_EQ(game.sound.volume, -2500);
+// The device opens at the volume of the settings file, kept within 0 to
+// -10000, and -2500 when the file holds none.
+TEST(SoundDevice, OpensAtTheStoredVolume) {
+    struct Case {
+        int32_t stored;  // bytes 1 to 4 of the settings file; 1 for no file at all
+        int32_t volume;
+        int16_t loudness;  // of an effect sample of 10000
+    };
+    const Case cases[] = {{-4000, -4000, 100}, {0, 0, 10000},           {-10000, -10000, 0},
+                          {5000, 0, 10000},     {-20000, -10000, 0},     {1, -2500, 562}};
+    for (const Case& c : cases) {
+        TempGameDir dir;
+        if (c.stored != 1) {
+            std::vector<uint8_t> settings = {10, 0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) settings[1 + k] = static_cast<uint8_t>(static_cast<uint32_t>(c.stored) >> (8 * k));
+            write_file("dat/wdcnf.gxf", settings);
+        }
+        TestGame t;
+        Game& game = *t;
+        read_settings(game);
+        open_sound(game);
+        EXPECT_TRUE(game.sound.available);
+        EXPECT_TRUE(t.platform.headless_audio().output_open);
+        EXPECT_EQ(game.sound.volume, c.volume) << c.stored;
 
-    write_file("gxw/gun.gxw", make_effect_file(constant(10, 10000)));
-    ASSERT_TRUE(load_effect(game, "gxw\\gun.gxw", effect_gun));
-    play_effect(game, effect_gun);
-    EXPECT_EQ(left_side(t.platform.headless_audio().render(1))[0], 562);  // 10000 at -25 dB
-    close_sound(game);
-    EXPECT_FALSE(t.platform.headless_audio().output_open);
-    EXPECT_EQ(game.sound.volume, -2500);  // kept for the settings file
+        write_file("gxw/gun.gxw", make_effect_file(constant(10, 10000)));
+        ASSERT_TRUE(load_effect(game, "gxw\\gun.gxw", effect_gun));
+        play_effect(game, effect_gun);
+        EXPECT_EQ(left_side(t.platform.headless_audio().render(1))[0], c.loudness) << c.stored;
+        close_sound(game);
+        EXPECT_FALSE(t.platform.headless_audio().output_open);
+        EXPECT_EQ(game.sound.volume, c.volume) << "kept for the settings file";
+    }
 }
 
-TEST(SoundDevice, NoOutputLeavesNoSoundAndVolumeZero) {
+TEST(SoundDevice, NoOutputLeavesNoSoundAndTheStoredVolume) {
     TempGameDir dir;
     TestGame t;
     Game& game = *t;
@@ -86,7 +103,7 @@ TEST(SoundDevice, NoOutputLeavesNoSoundAndVolumeZero) {
     game.sound.volume = -700;
     open_sound(game);
     EXPECT_FALSE(game.sound.available);
-    EXPECT_EQ(game.sound.volume, 0);
+    EXPECT_EQ(game.sound.volume, -700);
     write_file("gxw/gun.gxw", make_effect_file(constant(10, 10000)));
     EXPECT_FALSE(load_effect(game, "gxw\\gun.gxw", effect_gun));
     play_effect(game, effect_gun);

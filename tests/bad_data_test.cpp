@@ -6,7 +6,10 @@
 // every byte from 5 on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
@@ -22,10 +25,27 @@ namespace {
 constexpr int ran = 0, did_not_start = 2, could_not_load = 3;
 constexpr int run_timeout_seconds = 300;
 
+// Most damages are bytes in the file's place; the rest put something that is
+// not a file there. Each of those must be refused with one line that names
+// the file and says why.
+enum class Stand { bytes, directory, symlink_loop, named_pipe };
+
 struct Damage {
     std::string name;
     std::vector<uint8_t> bytes;
+    Stand stand = Stand::bytes;
+    std::string reason = {};  // what the line must say, for a damage that is always refused
 };
+
+void put_in_place(const std::string& file, const Damage& damage) {
+    std::filesystem::remove_all(file);
+    switch (damage.stand) {
+        case Stand::bytes: write_file(file, damage.bytes); break;
+        case Stand::directory: std::filesystem::create_directory(file); break;
+        case Stand::symlink_loop: std::filesystem::create_symlink(std::filesystem::path(file).filename(), file); break;
+        case Stand::named_pipe: mkfifo(file.c_str(), 0644); break;
+    }
+}
 
 std::string extension_of(const std::string& name) { return name.substr(name.rfind('.') + 1); }
 
@@ -95,8 +115,14 @@ size_t header_length(const std::string& kind) {
 
 std::vector<Damage> damages_of(const std::string& name, const std::vector<uint8_t>& good) {
     const std::string kind = extension_of(name);
-    std::vector<Damage> damages;
+    std::vector<Damage> damages = {{"a directory in its place", {}, Stand::directory, "is a directory"},
+                                   {"a symbolic link to itself", {}, Stand::symlink_loop, "a loop of symbolic links"},
+                                   {"a named pipe in its place", {}, Stand::named_pipe, "is not a regular file"}};
     std::set<size_t> cuts = {0, 1, header_length(kind) / 2 + 1, good.size() / 2, good.size() - 1};
+    // A cut piece of music must never reach the synthesizer's looping player.
+    if (kind == "gxm") {
+        for (size_t tenth = 1; tenth < 10; ++tenth) cuts.insert(good.size() * tenth / 10);
+    }
     for (size_t cut : cuts) {
         if (cut < good.size()) damages.push_back({"cut to " + std::to_string(cut) + " bytes", {good.begin(), good.begin() + static_cast<long>(cut)}});
     }
@@ -111,6 +137,12 @@ std::vector<Damage> damages_of(const std::string& name, const std::vector<uint8_
     }
     damages.push_back(scattered);
 
+    if (kind == "gxp") {
+        Damage huge{"width and height = 32767", good, Stand::bytes, "bad size 32767 x 32767"};
+        put_le(huge.bytes, 4, 0x7FFF, 2);
+        put_le(huge.bytes, 6, 0x7FFF, 2);
+        damages.push_back(huge);
+    }
     for (const Field& field : size_fields(kind, good)) {
         if (field.at + static_cast<size_t>(4 * (field.repeat - 1) + field.size) > good.size()) continue;
         for (uint32_t value : field.values) {
@@ -160,6 +192,18 @@ std::vector<uint8_t> tail_from(const std::vector<uint8_t>& bytes, size_t from) {
     return bytes.size() > from ? std::vector<uint8_t>(bytes.begin() + static_cast<long>(from), bytes.end()) : std::vector<uint8_t>{};
 }
 
+// How many lines of the log are the game's own and name the file with the reason.
+int lines_naming(const std::string& log, const std::string& file, const std::string& reason) {
+    int count = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wendrix2: ", 0) == 0 && line.find(file) != std::string::npos && line.find(reason) != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 class BadData : public testing::TestWithParam<std::string> {};
 
 TEST_P(BadData, EveryDamageEndsCleanlyAndKeepsTheSettings) {
@@ -178,15 +222,24 @@ TEST_P(BadData, EveryDamageEndsCleanlyAndKeepsTheSettings) {
                                            "--calls", std::to_string(c.route.calls)};
 
     for (const Damage& damage : damages_of(c.file, good)) {
+        std::filesystem::remove_all(c.file);
         write_game_files(base);
-        write_file(c.file, damage.bytes);
-        const std::vector<uint8_t> settings_before = read_file("dat/wdcnf.gxf");
+        put_in_place(c.file, damage);
+        const std::vector<uint8_t> settings_before =
+            damage.stand == Stand::bytes ? read_file("dat/wdcnf.gxf") : std::vector<uint8_t>{};
         const ProcessEnd end = run_process(args, dir.path() + "/run.log", run_timeout_seconds);
         const std::string what = c.file + ", " + damage.name + ": ";
         EXPECT_TRUE(end.exited && c.clean_ends.count(end.code) == 1) << what << describe(end);
         EXPECT_EQ(end.log.find("Sanitizer"), std::string::npos) << what << end.log;
         EXPECT_EQ(end.log.find("runtime error"), std::string::npos) << what << end.log;
-        EXPECT_EQ(tail_from(read_file("dat/wdcnf.gxf"), 5), tail_from(settings_before, 5)) << what << "settings changed";
+        if (damage.stand == Stand::bytes) {
+            EXPECT_EQ(tail_from(read_file("dat/wdcnf.gxf"), 5), tail_from(settings_before, 5)) << what << "settings changed";
+        }
+        if (!damage.reason.empty()) {
+            EXPECT_EQ(lines_naming(end.log, c.file, damage.reason), 1) << what << end.log;
+        }
+        // Far below the 2 GB that decoding a picture of 32767 x 32767 would take.
+        EXPECT_LT(end.max_rss_kib, 512 * 1024) << what;
     }
 }
 

@@ -20,6 +20,19 @@ int count(const Surface& s, uint8_t value) {
     return n;
 }
 
+// A keyed sprite of random indices, about one in three of them the key.
+std::unique_ptr<Surface> noisy_sprite(int w, int h) {
+    auto sprite = make_surface(w, h);
+    set_sprite_key(*sprite);
+    uint32_t state = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1103515245u + 12345u;
+            sprite->row(y)[x] = (state >> 29) < 3 ? 0 : static_cast<uint8_t>(state >> 16);
+        }
+    return sprite;
+}
+
 }  // namespace
 
 TEST(Surface, RejectsSizesThatAreNotPositive) {
@@ -77,29 +90,24 @@ TEST(Surface, KeyedCopySkipsIndexZeroOnlyWithTheKeySet) {
     EXPECT_EQ(back->row(0)[0], 0);
 }
 
-TEST(Surface, KeyedCopyOfWideRowsMatchesPixelByPixel) {
-    // Every byte value, key runs of every length, and rows that do not end on
-    // a multiple of eight pixels.
-    auto sprite = make_surface(61, 9);
-    set_sprite_key(*sprite);
-    uint32_t state = 12345;
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 61; ++x) {
-            state = state * 1103515245u + 12345u;
-            sprite->row(y)[x] = (state >> 29) < 3 ? 0 : static_cast<uint8_t>(state >> 16);
-        }
+TEST(Surface, KeyedCopyOfEveryWidthMatchesPixelByPixel) {
+    // Every byte value, key runs of every length, and every width from one
+    // pixel to beyond four chunks of sixteen, so that each way a row ends is met.
+    auto sprite = noisy_sprite(80, 9);
     sprite->row(0)[5] = 0x80;
     sprite->row(0)[6] = 0x7F;
     sprite->row(0)[7] = 0xFF;
     sprite->row(0)[8] = 0x01;
-    auto back = filled(100, 20, 0x55);
-    ASSERT_TRUE(blt_fast(*back, 3, 2, *sprite, {1, 0, 60, 9}, true));
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 100; ++x) {
-            const bool inside = x >= 3 && x < 62 && y >= 2 && y < 11;
-            const uint8_t source = inside ? sprite->row(y - 2)[x - 3 + 1] : 0;
-            EXPECT_EQ(back->row(y)[x], source != 0 ? source : 0x55) << x << "," << y;
-        }
+    for (int width = 1; width <= 70; ++width) {
+        auto back = filled(100, 20, 0x55);
+        ASSERT_TRUE(blt_fast(*back, 3, 2, *sprite, {1, 0, 1 + width, 9}, true));
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool inside = x >= 3 && x < 3 + width && y >= 2 && y < 11;
+                const uint8_t source = inside ? sprite->row(y - 2)[x - 3 + 1] : 0;
+                ASSERT_EQ(back->row(y)[x], source != 0 ? source : 0x55) << width << ": " << x << "," << y;
+            }
+    }
 }
 
 TEST(Surface, FillOfARectangleAndTheWholeSurface) {
@@ -139,6 +147,29 @@ TEST(Surface, StretchPicksTheSourcePixelRoundedDown) {
         auto back = filled(640, 1, 0);
         ASSERT_TRUE(blt_stretch_keyed(*back, {0, 0, width, 1}, *sheet, {0, 1, 100, 2})) << width;
         for (int d = 0; d < width; ++d) EXPECT_EQ(back->row(0)[d], d * 100 / width + 1) << width << " at " << d;
+    }
+}
+
+TEST(Surface, StretchMatchesTheNearestSourcePixelAtEverySize) {
+    // The boss's sizes (its own, the larger boss's, the beam's narrowing) and
+    // uneven ones, keyed and not: each destination pixel (dx, dy) shows source
+    // pixel (dx * w / dw, dy * h / dh), or leaves the destination on the key.
+    for (const bool keyed : {true, false}) {
+        auto sheet = noisy_sprite(140, 110);
+        sheet->has_color_key = keyed;
+        const Rect cell{32, 3, 132, 103};
+        for (const auto& [dw, dh] : {std::pair{100, 100}, {130, 130}, {37, 100}, {100, 1}, {1, 1}, {255, 61}}) {
+            auto back = filled(300, 200, 0x55);
+            ASSERT_TRUE(blt_stretch_keyed(*back, {7, 5, 7 + dw, 5 + dh}, *sheet, cell));
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const bool inside = x >= 7 && x < 7 + dw && y >= 5 && y < 5 + dh;
+                    const uint8_t source =
+                        inside ? sheet->row(cell.top + (y - 5) * 100 / dh)[cell.left + (x - 7) * 100 / dw] : 0;
+                    const uint8_t expected = inside && (source != 0 || !keyed) ? source : 0x55;
+                    ASSERT_EQ(back->row(y)[x], expected) << dw << " x " << dh << ": " << x << "," << y;
+                }
+        }
     }
 }
 

@@ -171,3 +171,64 @@ TEST(HeadlessRunner, EndsOnEscapeAndReportsAMissingFile) {
     result = run_headless(options, dump);
     EXPECT_EQ(result.end, RunEnd::start_up_failed);
 }
+
+namespace {
+
+// The dump line without its call number: what the game's records hold.
+std::string records_of(const std::string& line) { return line.substr(line.find(",\"tick\":")); }
+
+RunOptions play_with_messages(const std::string& script) {
+    RunOptions options;
+    options.calls = 260;
+    options.script = script_of(script);
+    CallList all;
+    std::string error;
+    parse_call_list("all", all, error);
+    options.dump_calls = all;
+    return options;
+}
+
+}  // namespace
+
+TEST(HeadlessRunner, WhilePausedNoRecordChangesAndTheGameGoesOnAfter) {
+    TempGameDir dir;
+    write_scene_game_dir();
+    // Paused by the Pause key in play, running right all along; then by a focus loss.
+    const std::string script = "0 NUMPAD1\n30\n120 RIGHT\n150 RIGHT PAUSE\n180 RIGHT PAUSE\n200 RIGHT FOCUS:off\n"
+                               "230 RIGHT FOCUS:on\n";
+    RunOptions options = play_with_messages(script);
+    options.port.focus_loss = FocusLoss::pause;
+    std::ostringstream dump;
+    ASSERT_EQ(run_headless(options, dump).end, RunEnd::calls_done);
+    const std::vector<std::string> lines = lines_of(dump.str());
+    ASSERT_EQ(lines.size(), 260u);
+    for (uint64_t call = 150; call < 180; ++call) EXPECT_EQ(records_of(lines[call]), records_of(lines[149])) << call;
+    for (uint64_t call = 200; call < 230; ++call) EXPECT_EQ(records_of(lines[call]), records_of(lines[199])) << call;
+    EXPECT_NE(records_of(lines[180]), records_of(lines[179])) << "resumed";
+    EXPECT_NE(records_of(lines[230]), records_of(lines[229])) << "resumed";
+
+    // The same play without the pauses, 60 calls shorter, ends in the same records.
+    RunOptions straight = play_with_messages("0 NUMPAD1\n30\n120 RIGHT\n");
+    straight.calls = 200;
+    std::ostringstream straight_dump;
+    ASSERT_EQ(run_headless(straight, straight_dump).end, RunEnd::calls_done);
+    EXPECT_EQ(records_of(lines_of(straight_dump.str())[199]), records_of(lines[259]));
+
+    // With the Pause key off, PAUSE does nothing.
+    options.port.pause_key = false;
+    std::ostringstream unpaused;
+    ASSERT_EQ(run_headless(options, unpaused).end, RunEnd::calls_done);
+    const std::vector<std::string> running = lines_of(unpaused.str());
+    EXPECT_NE(records_of(running[160]), records_of(running[150]));
+}
+
+TEST(HeadlessRunner, AFocusLossEndsTheGameAtOnceWithoutItsShutdown) {
+    TempGameDir dir;
+    write_scene_game_dir();
+    const std::vector<uint8_t> settings = read_file("dat/wdcnf.gxf");
+    std::ostringstream dump;
+    const RunResult result = run_headless(play_with_messages("0 NUMPAD1\n30\n100 F3 FOCUS:off\n"), dump);
+    EXPECT_EQ(result.end, RunEnd::window_quit);
+    EXPECT_EQ(result.calls, 100u);
+    EXPECT_EQ(read_file("dat/wdcnf.gxf"), settings);
+}

@@ -36,7 +36,7 @@ TEST(HeadlessPlatform, ClockMovesOnlyBySleepsAndPresentPacing) {
     EXPECT_EQ(platform.presents, 6u);
 }
 
-TEST(HeadlessPlatform, PaletteChangeRecoloursTheShownFrameWithoutTime) {
+TEST(HeadlessPlatform, PaletteChangeShowsTheFrontSurfaceWithoutTime) {
     HeadlessPlatform platform;
     ASSERT_TRUE(platform.open_screen(640, 480));
     std::vector<uint8_t> frame(700 * 480, 0);
@@ -48,8 +48,10 @@ TEST(HeadlessPlatform, PaletteChangeRecoloursTheShownFrameWithoutTime) {
 
     palette[9] = {200, 100, 50, 0};
     const uint32_t before = platform.tick_count();
-    platform.show_palette(palette);
+    frame[0] = 9;  // drawn into the front surface since the present
+    platform.show_palette(frame.data(), 700, palette);
     EXPECT_EQ(platform.shown_palette[9].red, 200);
+    EXPECT_EQ(platform.shown_pixels[0], 9);
     EXPECT_EQ(platform.palette_changes, 1u);
     EXPECT_EQ(platform.presents, 1u);
     EXPECT_EQ(platform.tick_count(), before);

@@ -63,8 +63,10 @@ class DummyScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_TRUE(open_window(window, "Wendrix2", 640, 480));
-        ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480));
+        window.options.scale = ScaleMode::nearest;
+        std::string problem;
+        ASSERT_TRUE(open_window(window, "Wendrix2", problem)) << problem;
+        ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480, ScaleMode::nearest, false));
         SDL_GetRendererOutputSize(presenter.renderer, &output_width, &output_height);
     }
     void TearDown() override {
@@ -80,9 +82,7 @@ protected:
         const float top = (output_height - 480 * scale) / 2;
         SDL_Rect point{static_cast<int>(left + (x + 0.5f) * scale), static_cast<int>(top + (y + 0.5f) * scale), 1, 1};
         uint32_t pixel = 0;
-        SDL_RenderSetLogicalSize(presenter.renderer, 0, 0);  // read in output pixels
         SDL_RenderReadPixels(presenter.renderer, &point, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        SDL_RenderSetLogicalSize(presenter.renderer, 640, 480);
         return pixel & 0xFFFFFF;
     }
 
@@ -105,12 +105,12 @@ TEST_F(DummyScreen, ShowsTheFrameAndAPaletteChangeAloneRecoloursIt) {
     EXPECT_EQ(shown_at(10, 240), 0xFF0000u);
     EXPECT_EQ(shown_at(630, 240), 0x0000FFu);
 
-    // The game may draw into its buffer right after a flip: the shown frame is the one presented.
-    std::fill(frame.begin(), frame.end(), 0);
+    // A palette change shows the front surface as it is now: a fill of it reaches the screen.
+    for (int y = 0; y < 480; ++y) std::fill_n(frame.begin() + y * 700 + 320, 320, uint8_t{1});
     palette[1] = {0, 255, 0, 0};
-    recolour_frame(presenter, palette);
+    recolour_frame(presenter, frame.data(), 700, palette);
     EXPECT_EQ(shown_at(10, 240), 0x00FF00u);
-    EXPECT_EQ(shown_at(630, 240), 0x0000FFu);
+    EXPECT_EQ(shown_at(630, 240), 0x00FF00u);
 }
 
 TEST_F(DummyScreen, PresentsAreAtLeastASixtiethOfASecondApart) {
@@ -131,7 +131,7 @@ TEST(PlatformScreen, WithoutADisplayTheWindowAndScreenFailQuietly) {
     const std::vector<uint8_t> frame(640 * 480, 1);
     PaletteEntry palette[256] = {};
     platform->present(frame.data(), 640, palette);
-    platform->show_palette(palette);
+    platform->show_palette(frame.data(), 640, palette);
     platform->close_screen();
     EXPECT_TRUE(platform->drain_messages());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/scene_fixtures.h"
 #include "world/stage_loader.h"
 
@@ -161,8 +163,27 @@ TEST(Ending, AMissingPictureStopsTheGameAtTheStepThatLoadsIt) {
     testing::internal::CaptureStderr();
     bool running = true;
     for (int i = 0; i < 1000 && running; ++i) running = s.frame();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/end2.gxp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/end2.gxp: missing\n");
     EXPECT_FALSE(running);
     EXPECT_EQ(s.game.scene_step, 5);
 }
 }  // namespace
+
+TEST(Ending, AfterEachSlideFadesOutTheScreenShowsThePlainFill) {
+    SceneGame s;
+    enter_boss_stage(s);
+    s.game.scene = scene_ending;
+    s.game.scene_step = 0;
+    int cleared = 0;
+    for (int i = 0; i < 1000 && s.game.scene == scene_ending; ++i) {
+        const int32_t step = s.game.scene_step;
+        ASSERT_TRUE(s.frame());
+        if (step < 4 || step > 5 || s.game.scene_step != step + 1) continue;
+        // The front surface was filled and the next picture's colours set: no old picture shows in them.
+        const std::vector<uint8_t>& shown = s.platform.shown_pixels;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), shown[0]), static_cast<long>(shown.size()))
+            << "slide step " << step;
+        ++cleared;
+    }
+    EXPECT_EQ(cleared, 2);
+}

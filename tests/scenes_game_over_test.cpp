@@ -157,7 +157,7 @@ TEST(GameOver, MissingPicturesStopTheGame) {
         bool running = true;
         for (int i = 0; i < 40 && running; ++i) running = s.frame();
         EXPECT_FALSE(running) << picture;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load " + std::string(picture) + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load " + std::string(picture) + ": missing\n");
     }
 }
 }  // namespace

@@ -79,7 +79,7 @@ TEST(Opening, MissingTitlePictureStopsTheGameWithOneLine) {
     std::remove("gxp/opn.gxp");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(s.frame());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/opn.gxp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/opn.gxp: missing\n");
 }
 
 TEST(Sequencer, EscapeEndsTheGameInEverySceneWithoutTheFrameWait) {

@@ -97,7 +97,7 @@ TEST(StageClear, MissingPictureStopsTheGameWithOneLine) {
     ASSERT_TRUE(s.run_until(scene_stage_clear, 2, 20));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(s.frame());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/clear.gxp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/clear.gxp: missing\n");
 }
 
 TEST(FadeOut, StartsFromTheColoursOnTheScreen) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -35,7 +38,7 @@ TEST(Settings, DefaultsAndSizeTablesWithoutAFile) {
     EXPECT_FALSE(read_settings(g));
     EXPECT_EQ(g.frame_delay, 10);
     EXPECT_TRUE(g.sound_switch);
-    EXPECT_EQ(g.sound.volume, -1234);  // the volume has no default of its own
+    EXPECT_EQ(g.sound.volume, -2500);  // the volume a new device opens at
     const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
     const uint32_t joys[8] = {0, 1, 2, 3, 41, 42, 43, 44};
     for (int i = 0; i < 8; ++i) {
@@ -82,7 +85,6 @@ TEST_P(SettingsLength, ReadsAsFarAsTheFileReaches) {
     write_file(settings_path, bytes);
     TestGame t;
     Game& g = *t;
-    g.sound.volume = -7;
 
     EXPECT_TRUE(read_settings(g));
     EXPECT_EQ(g.frame_delay, c.frame_delay);
@@ -92,11 +94,12 @@ TEST_P(SettingsLength, ReadsAsFarAsTheFileReaches) {
     EXPECT_EQ(g.joy_binding[7], c.joy7);
 }
 
-// -3000 is 0xFFFFF448; -7 is 0xFFFFFFF9: a short volume keeps the old high bytes.
+// -3000 is 0xFFFFF448; the default -2500 is 0xFFFFF63C: a short volume keeps
+// the default's high bytes.
 INSTANTIATE_TEST_SUITE_P(
     Lengths, SettingsLength,
-    testing::Values(LengthCase{0, 1, 10, -7, true, 79, 44},
-                    LengthCase{1, 1, 25, -7, true, 79, 44},
+    testing::Values(LengthCase{0, 1, 10, -2500, true, 79, 44},
+                    LengthCase{1, 1, 25, -2500, true, 79, 44},
                     LengthCase{3, 1, 25, static_cast<int32_t>(0xFFFFF448u), true, 79, 44},
                     LengthCase{5, 0, 25, -3000, true, 79, 44},
                     LengthCase{6, 1, 25, -3000, true, 79, 44},
@@ -154,6 +157,60 @@ TEST(Settings, ADirectoryInPlaceOfTheFileLeavesTheDefaults) {
     EXPECT_EQ(g.key_binding[0], 79u);
     EXPECT_FALSE(write_settings(g));
     EXPECT_TRUE(std::filesystem::is_directory(settings_path));
+}
+
+// The write runs out of room (a full disk, as far as the game can tell).
+struct NoRoomToWrite {
+    rlimit before{};
+    void (*handler)(int) = nullptr;
+    NoRoomToWrite() {
+        getrlimit(RLIMIT_FSIZE, &before);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomToWrite() {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+    }
+};
+
+TEST(Settings, AFailedWriteNeverLeavesAShorterFile) {
+    TempGameDir dir;
+    TestGame t;
+    Game& g = *t;
+    read_settings(g);
+    {
+        NoRoomToWrite full;
+        EXPECT_FALSE(write_settings(g));
+    }
+    EXPECT_FALSE(std::filesystem::exists(settings_path));  // not even an empty one
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(settings_path).parent_path()));
+
+    const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
+    write_file(settings_path, bytes);
+    g.sound.volume = -100;
+    {
+        NoRoomToWrite full;
+        EXPECT_FALSE(write_settings(g));
+    }
+    EXPECT_EQ(read_file(settings_path), bytes);
+}
+
+// As Sonvale does: no write bits means read-only, for root as for anyone.
+TEST(Settings, AFileWithoutWriteBitsIsNeverWritten) {
+    TempGameDir dir;
+    const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
+    write_file(settings_path, bytes);
+    chmod(settings_path, 0444);
+    TestGame t;
+    Game& g = *t;
+    EXPECT_TRUE(read_settings(g));
+    g.sound.volume = -100;
+    EXPECT_FALSE(write_settings(g));
+    EXPECT_EQ(read_file(settings_path), bytes);
+    EXPECT_EQ(std::filesystem::status(settings_path).permissions(), std::filesystem::perms(0444));
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ struct FailureCase {
 // after the shutdown sequence, which writes the settings file.
 TEST(StartUp, FailuresEndAfterShutdownWithOneLine) {
     const FailureCase cases[] = {
-        {"missing pat", "gxp/pat.gxp", false, false, "wendrix2: cannot load gxp/pat.gxp\n"},
-        {"missing plr", "gxp/plr.gxp", false, false, "wendrix2: cannot load gxp/plr.gxp\n"},
+        {"missing pat", "gxp/pat.gxp", false, false, "wendrix2: cannot load gxp/pat.gxp: missing\n"},
+        {"missing plr", "gxp/plr.gxp", false, false, "wendrix2: cannot load gxp/plr.gxp: missing\n"},
         {"no display", nullptr, true, false, "wendrix2: cannot open the display\n"},
         {"no keyboard", nullptr, false, true, "wendrix2: cannot open the keyboard\n"},
     };
@@ -181,7 +181,7 @@ TEST(StartUp, TheLaterSheetsAreNotTriedAfterAFailure) {
     TestGame t;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(start_up(*t));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/enm.gxp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "wendrix2: cannot load gxp/enm.gxp: missing\n");
     EXPECT_NE(t->plr_sheet, nullptr);
     EXPECT_EQ(t->bmb_sheet, nullptr);
     EXPECT_EQ(t->map_surface, nullptr);
@@ -200,12 +200,17 @@ TEST(RunGame, WindowFailureEndsBeforeAnythingElse) {
     EXPECT_FALSE(file_exists(settings_path));
 }
 
+// The test directory holds no effects, so sound goes off, with its one line.
+constexpr const char* no_effects_line = "wendrix2: gxw/gun.gxw: missing; sound is off\n";
+
 TEST(RunGame, EscapeWritesTheSettingsBackKeepingTheRest) {
     TempGameDir dir;
     write_test_sprite_sheets();
     std::vector<uint8_t> settings(70);
     for (size_t i = 0; i < settings.size(); ++i) settings[i] = static_cast<uint8_t>(0x40 + i);
     settings[0] = 25;
+    const uint32_t volume = static_cast<uint32_t>(-4000);
+    for (int k = 0; k < 4; ++k) settings[1 + k] = static_cast<uint8_t>(volume >> (8 * k));
     settings[5] = 1;
     write_file(settings_path, settings);
     TestGame t;
@@ -213,15 +218,12 @@ TEST(RunGame, EscapeWritesTheSettingsBackKeepingTheRest) {
 
     const GameRun run = run_captured(t);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, no_effects_line);
     EXPECT_EQ(t.platform.window_title, "Wendrix2");
     EXPECT_EQ(t->key_binding[0], 0x49484746u);  // the bindings were read
-    std::vector<uint8_t> expected = settings;
-    // The switch was on, so the device's opening volume replaced the file's and is written back.
+    // The switch was on: the device opened at the stored volume, which no key changed.
     EXPECT_EQ(t.platform.headless_audio().outputs_opened, 1);
-    const uint32_t volume = static_cast<uint32_t>(-2500);
-    for (int k = 0; k < 4; ++k) expected[1 + k] = static_cast<uint8_t>(volume >> (8 * k));
-    EXPECT_EQ(read_file(settings_path), expected);
+    EXPECT_EQ(read_file(settings_path), settings);
     EXPECT_FALSE(t.platform.screen_open);
 }
 
@@ -232,7 +234,7 @@ TEST(RunGame, LosingTheForegroundEndsWithoutWritingSettings) {
     t.platform.quit_posted = true;
     const GameRun run = run_captured(t);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, no_effects_line);
     EXPECT_FALSE(file_exists(settings_path));
 }
 

@@ -214,14 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Rejection>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StageLoad, MissingFilesFailWithTheirPath) {
-    EXPECT_EQ(load_expecting_failure(), "wendrix2: dat/stg3.std: cannot be read\n");
+    EXPECT_EQ(load_expecting_failure(), "wendrix2: dat/stg3.std: missing\n");
 
     write_file("dat/stg3.std", stage_file_bytes(StageLayout{}));
-    EXPECT_EQ(load_expecting_failure(), "wendrix2: gxp/stg3.gxp: cannot load the stage picture\n");
+    EXPECT_EQ(load_expecting_failure(), "wendrix2: cannot load gxp/stg3.gxp: missing\n");
 
     write_file("gxp/stg3.gxp", stage_picture_file(200, 100));
     std::remove("gxp/pat.gxp");
-    EXPECT_EQ(load_expecting_failure(), "wendrix2: gxp/pat.gxp: cannot read its palette\n");
+    EXPECT_EQ(load_expecting_failure(), "wendrix2: cannot load gxp/pat.gxp: missing\n");
 }
 
 TEST_F(StageLoad, StripBackdropRepeatsAlongTheBottomAndStopsAtTheRightEdge) {

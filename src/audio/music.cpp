@@ -1,14 +1,36 @@
 #include "audio/music.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/audio_lock.h"
+#include "audio/midi_check.h"
 #include "shell/game.h"
+#include "shell/game_file.h"
 #include "shell/paths.h"
 
 namespace {
 
 constexpr int ending_music = -1;  // told to the platform in place of a stage number
+
+// The whole piece is checked before the synthesizer sees it: a cut or damaged
+// file must not reach FluidSynth's player.
+bool piece_is_playable(const std::string& host) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    MidiSummary summary;
+    if (read_game_file(host, bytes, reason) && check_midi(bytes, summary, reason)) {
+        if (summary.ticks_per_quarter == 0) {
+            reason = "its division is in time code, which the synthesizer does not play";
+        } else if (summary.length_ticks == 0) {
+            reason = "the piece lasts no time";
+        } else {
+            return true;
+        }
+    }
+    report_file_failure(host, reason + "; this piece is not played");
+    return false;
+}
 
 bool start_loaded_music(Game& game, int which) {
     MusicRecord& music = game.music;
@@ -47,7 +69,10 @@ bool open_music(Game& game) {
 bool load_music(Game& game, const char* file) {
     MusicRecord& music = game.music;
     if (!music.available) return false;
-    music.segment = music.performance->load(host_path(file).c_str());
+    music.segment = false;
+    const std::string host = host_path(file);
+    if (!piece_is_playable(host)) return false;
+    music.segment = music.performance->load(host.c_str());
     return music.segment;
 }
 

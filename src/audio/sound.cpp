@@ -1,7 +1,6 @@
 #include "audio/sound.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "audio/audio_lock.h"
 #include "audio/effect_file.h"
 #include "shell/game.h"
+#include "shell/game_file.h"
 #include "shell/paths.h"
 
 const char* const effect_files[effect_count] = {"gxw\\gun.gxw",  "gxw\\bomb.gxw", "gxw\\jump.gxw", "gxw\\hit.gxw",
@@ -18,23 +18,20 @@ const char* const effect_files[effect_count] = {"gxw\\gun.gxw",  "gxw\\bomb.gxw"
 namespace {
 
 constexpr int wanted_output_rate = 22050;
-constexpr int32_t opening_volume = -2500;
 constexpr int32_t loudest_volume = 0;
 constexpr int32_t quietest_volume = -10000;
 
-std::optional<std::vector<uint8_t>> read_whole_file(const char* game_path) {
-    std::ifstream in(host_path(game_path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
+bool report_effect_failure(const std::string& host, const std::string& reason) {
+    report_file_failure(host, reason + "; sound is off");
+    return false;
 }
 
 }  // namespace
 
+// The volume read from the settings file stays in SoundRecord.volume, also
+// when no device opens, so that the shutdown writes it back as it was.
 void open_sound(Game& game) {
     SoundRecord& sound = game.sound;
-    sound.volume = 0;
     sound.available = false;
     sound.primary = std::make_unique<Mixer>();
     const int rate = game.platform->audio().open_output(wanted_output_rate, mix_audio, sound.primary.get());
@@ -44,20 +41,22 @@ void open_sound(Game& game) {
     }
     sound.device = true;
     sound.primary->rate = rate;
-    sound.volume = opening_volume;
-    set_master_volume(game, opening_volume);
+    sound.volume = std::clamp(sound.volume, quietest_volume, loudest_volume);
+    set_master_volume(game, sound.volume);
     sound.available = true;
 }
 
 bool load_effect(Game& game, const char* file, int slot) {
     Mixer* mixer = game.sound.primary.get();
     if (mixer == nullptr || slot < 0 || slot >= effect_count) return false;
-    const std::optional<std::vector<uint8_t>> bytes = read_whole_file(file);
-    if (!bytes) return false;
-    const std::optional<EffectFile> parsed = parse_effect_file(*bytes);
-    if (!parsed) return false;
+    const std::string host = host_path(file);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!read_game_file(host, bytes, reason)) return report_effect_failure(host, reason);
+    const std::optional<EffectFile> parsed = parse_effect_file(bytes);
+    if (!parsed) return report_effect_failure(host, "not a sound effect file (RIFF \"GXFS\" with a format and data)");
     std::optional<EffectBuffer> buffer = create_effect_buffer(*parsed, mixer->rate);
-    if (!buffer) return false;
+    if (!buffer) return report_effect_failure(host, "its sound format cannot be played");
     AudioLock lock(game);
     mixer->voices[slot].playing = false;
     mixer->effects[slot] = std::move(buffer);

@@ -21,6 +21,8 @@ struct SoundRecord {
 
 extern const char* const effect_files[effect_count];
 
+// Opens the output at SoundRecord.volume, as the settings file gave it, kept
+// within 0 to -10000.
 void open_sound(Game& game);
 bool load_effect(Game& game, const char* file, int slot);
 void play_effect(Game& game, Effect effect);

@@ -54,7 +54,9 @@ void set_display_palette(Game& game, const PaletteEntry* entries) {
     DisplayRecord& display = game.display;
     if (!display.palette) return;
     std::copy(entries, entries + 256, display.palette_entries.begin());
-    game.platform->show_palette(display.palette_entries.data());
+    if (!display.primary) return;
+    game.platform->show_palette(display.primary->pixels.data(), display.primary->pitch,
+                                display.palette_entries.data());
 }
 
 void get_display_palette(const Game& game, PaletteEntry* entries) {

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "gfx/display.h"
 #include "shell/game.h"
+#include "shell/game_file.h"
 #include "shell/paths.h"
 
 namespace {
@@ -21,23 +23,14 @@ uint32_t read_u32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(const char* game_path) {
-    const std::string path = host_path(game_path);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    try {
-        uint8_t chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        return std::nullopt;
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return std::nullopt;
-    return bytes;
+bool report_failure(const char* game_path, const std::string& reason) {
+    std::fprintf(stderr, "wendrix2: cannot load %s: %s\n", host_path(game_path).c_str(), reason.c_str());
+    return false;
+}
+
+bool refuse(std::string* reason, std::string text) {
+    if (reason != nullptr) *reason = std::move(text);
+    return false;
 }
 
 // Writes the picture's pixels, shifted into their band, into the top-left of
@@ -55,10 +48,13 @@ void write_pixels(const PictureImage& image, Surface& surface, uint8_t band_offs
 }
 
 std::optional<PictureImage> read_picture(const char* path) {
-    std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
-    if (!bytes) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    std::string reason;
     PictureImage image;
-    if (!decode_picture(bytes->data(), bytes->size(), image)) return std::nullopt;
+    if (!read_game_file(host_path(path), bytes, reason) || !decode_picture(bytes.data(), bytes.size(), image, &reason)) {
+        report_failure(path, reason);
+        return std::nullopt;
+    }
     return image;
 }
 
@@ -84,22 +80,29 @@ void unpack_pixels(const uint8_t* packed, size_t packed_size, uint8_t* out, size
     std::memset(out + produced, 0, count - produced);
 }
 
-bool decode_picture(const uint8_t* data, size_t size, PictureImage& image) {
-    if (size < header_size + palette_size) return false;
-    if (std::memcmp(data, "gxfp", 4) != 0) return false;
+bool decode_picture(const uint8_t* data, size_t size, PictureImage& image, std::string* reason) {
+    if (size < header_size + palette_size) {
+        return refuse(reason, "too short (" + std::to_string(size) + " bytes; the header and palette need " +
+                                  std::to_string(header_size + palette_size) + ")");
+    }
+    if (std::memcmp(data, "gxfp", 4) != 0) return refuse(reason, "not a picture file (no \"gxfp\" at its start)");
     image.header.width = static_cast<int16_t>(read_u16(data + 4));
     image.header.height = static_cast<int16_t>(read_u16(data + 6));
     image.header.packed_size = read_u32(data + 8);
-    if (image.header.width <= 0 || image.header.height <= 0) return false;
-    // The packed data is the file's tail; it may not reach into the header or palette.
-    if (image.header.packed_size > size - header_size - palette_size) return false;
-    std::memcpy(image.palette, data + header_size, palette_size);
+    const std::string claimed = std::to_string(image.header.width) + " x " + std::to_string(image.header.height);
+    if (image.header.width <= 0 || image.header.height <= 0) return refuse(reason, "bad size " + claimed);
     const size_t count = static_cast<size_t>(image.header.width) * static_cast<size_t>(image.header.height);
-    try {
-        image.pixels.resize(count);
-    } catch (const std::bad_alloc&) {
-        return false;
+    if (count > largest_picture_pixels) {
+        return refuse(reason, "bad size " + claimed + ": larger than any surface the game uses (at most " +
+                                  std::to_string(largest_picture_pixels) + " pixels)");
     }
+    // The packed data is the file's tail; it may not reach into the header or palette.
+    if (image.header.packed_size > size - header_size - palette_size) {
+        return refuse(reason, "too short for the " + std::to_string(image.header.packed_size) +
+                                  " bytes of packed data its header claims");
+    }
+    std::memcpy(image.palette, data + header_size, palette_size);
+    image.pixels.resize(count);
     unpack_pixels(data + size - image.header.packed_size, image.header.packed_size, image.pixels.data(), count);
     return true;
 }
@@ -108,7 +111,11 @@ std::unique_ptr<Surface> load_picture(Game& game, const char* path, uint8_t band
     std::optional<PictureImage> image = read_picture(path);
     if (!image) return nullptr;
     std::unique_ptr<Surface> surface = create_surface(game, image->header.width, image->header.height);
-    if (!surface) return nullptr;
+    if (!surface) {
+        report_failure(path, "no surface of " + std::to_string(image->header.width) + " x " +
+                                 std::to_string(image->header.height));
+        return nullptr;
+    }
     write_pixels(*image, *surface, band_offset);
     return surface;
 }
@@ -123,14 +130,13 @@ bool draw_picture_into(Game& game, const char* path, Surface& surface, uint8_t b
 
 bool load_picture_palette(Game& game, const char* path, int first, int count) {
     if (first < 0 || count < 0 || first + count > 256) return false;
-    const std::string host = host_path(path);
-    FILE* file = std::fopen(host.c_str(), "rb");
-    if (file == nullptr) return false;
-    uint8_t palette[palette_size];
-    const bool read = std::fseek(file, static_cast<long>(header_size), SEEK_SET) == 0 &&
-                      std::fread(palette, 1, palette_size, file) == palette_size;
-    std::fclose(file);
-    if (!read) return false;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!read_game_file(host_path(path), bytes, reason)) return report_failure(path, reason);
+    if (bytes.size() < header_size + palette_size) {
+        return report_failure(path, "too short for its palette (" + std::to_string(bytes.size()) + " bytes)");
+    }
+    const uint8_t* palette = bytes.data() + header_size;
     for (int i = 0; i < count; ++i) {
         game.master_palette[first + i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], 0};
     }

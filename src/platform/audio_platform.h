@@ -36,6 +36,8 @@ public:
     virtual void lock() = 0;
     virtual void unlock() = 0;
     virtual void close_output() = 0;
+    // While paused, `fill` is not called: effects and music stand still.
+    virtual void pause_output(bool paused) = 0;
     // A synthesizer rendering at `rate`, its instruments loaded; null when
     // none can be made.
     virtual std::unique_ptr<MusicSynth> create_synth(int rate) = 0;

@@ -20,6 +20,11 @@ void HeadlessAudio::close_output() {
     output_open = false;
 }
 
+void HeadlessAudio::pause_output(bool paused) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    output_paused = paused;
+}
+
 std::unique_ptr<MusicSynth> HeadlessAudio::create_synth(int rate) {
     if (synth_fails) return nullptr;
     std::unique_ptr<MusicSynth> synth = make_fluid_synth(rate);
@@ -34,7 +39,7 @@ void HeadlessAudio::note_event(const char* what, int which) {
 std::vector<int16_t> HeadlessAudio::render(int frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 0);
     std::lock_guard<std::mutex> hold(mutex_);
-    if (fill_ != nullptr) fill_(user_, out.data(), frames);
+    if (fill_ != nullptr && !output_paused) fill_(user_, out.data(), frames);
     return out;
 }
 

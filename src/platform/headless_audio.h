@@ -24,17 +24,19 @@ public:
     void lock() override { mutex_.lock(); }
     void unlock() override { mutex_.unlock(); }
     void close_output() override;
+    void pause_output(bool paused) override;
     std::unique_ptr<MusicSynth> create_synth(int rate) override;
     void note_event(const char* what, int which) override;
 
     // Pulls `frames` stereo frames of the mix, as an audio thread would;
-    // silence while no output is open.
+    // silence while no output is open or it is paused.
     std::vector<int16_t> render(int frames);
 
     bool output_fails = false;
     bool synth_fails = false;
     int output_rate = 22050;
     bool output_open = false;
+    bool output_paused = false;
     int outputs_opened = 0;
     int synths_created = 0;
     std::vector<HeadlessAudioEvent> events;

@@ -18,8 +18,25 @@ bool HeadlessPlatform::create_window(const char* title) {
     if (window_fails) return false;
     window_title = title;
     window_created = true;
+    focus_gained(pause_);
     return true;
 }
+
+bool HeadlessPlatform::drain_messages() {
+    if (pause_.quit) quit_posted = true;
+    audio_.pause_output(paused());
+    return !quit_posted;
+}
+
+void HeadlessPlatform::post_focus(bool focused) {
+    if (focused) {
+        focus_gained(pause_);
+    } else {
+        focus_lost(pause_, options);
+    }
+}
+
+void HeadlessPlatform::post_pause_key() { pause_key_pressed(pause_, options); }
 
 void HeadlessPlatform::pass_time(uint64_t units) {
     elapsed_ += units;
@@ -41,11 +58,7 @@ bool HeadlessPlatform::open_screen(int width, int height) {
     return true;
 }
 
-void HeadlessPlatform::present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
-    if (presented_once_ && elapsed_ < last_present_ + frame_period) pass_time(last_present_ + frame_period - elapsed_);
-    presented_once_ = true;
-    last_present_ = elapsed_;
-    ++presents;
+void HeadlessPlatform::show(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     for (int y = 0; y < screen_height; ++y) {
         std::memcpy(shown_pixels.data() + static_cast<size_t>(y) * screen_width,
                     pixels + static_cast<size_t>(y) * pitch, static_cast<size_t>(screen_width));
@@ -53,9 +66,17 @@ void HeadlessPlatform::present(const uint8_t* pixels, int pitch, const PaletteEn
     std::copy(palette, palette + 256, shown_palette.begin());
 }
 
-void HeadlessPlatform::show_palette(const PaletteEntry* palette) {
+void HeadlessPlatform::present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+    if (presented_once_ && elapsed_ < last_present_ + frame_period) pass_time(last_present_ + frame_period - elapsed_);
+    presented_once_ = true;
+    last_present_ = elapsed_;
+    ++presents;
+    show(pixels, pitch, palette);
+}
+
+void HeadlessPlatform::show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     ++palette_changes;
-    std::copy(palette, palette + 256, shown_palette.begin());
+    show(pixels, pitch, palette);
 }
 
 KeyboardRead HeadlessPlatform::read_keyboard(uint8_t out[256]) {

@@ -12,13 +12,16 @@
 
 #include "platform/headless_audio.h"
 #include "platform/platform.h"
+#include "platform/port_pause.h"
 
 class HeadlessPlatform : public Platform {
 public:
     explicit HeadlessPlatform(uint32_t start_tick = 0);
 
     bool create_window(const char* title) override;
-    bool drain_messages() override { return !quit_posted; }
+    // Takes the posted focus and Pause key messages. It never waits: while
+    // paused() the caller makes no run_scene calls, and no time passes.
+    bool drain_messages() override;
     void hide_cursor() override { cursor_hidden = true; }
 
     uint32_t tick_count() override { return tick_; }
@@ -26,7 +29,7 @@ public:
 
     bool open_screen(int width, int height) override;
     void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override;
-    void show_palette(const PaletteEntry* palette) override;
+    void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override;
     void close_screen() override { screen_open = false; }
 
     bool open_keyboard() override { return !keyboard_fails && (keyboard_open = true); }
@@ -46,6 +49,11 @@ public:
     void hold_keys(std::initializer_list<int> codes);
     void release_all_keys() { keys.fill(0); }
 
+    // Window messages, as the port's options say they act.
+    void post_focus(bool focused);
+    void post_pause_key();
+    bool paused() const { return is_paused(pause_); }
+
     // Scripted input and failures.
     std::array<uint8_t, 256> keys{};
     KeyboardRead keyboard_result = KeyboardRead::ok;
@@ -55,6 +63,7 @@ public:
     bool joystick_attached = false;
     JoystickState joystick;
     bool quit_posted = false;
+    PortOptions options;  // focus_loss and pause_key have a meaning here
 
     // What the game did.
     std::string window_title;
@@ -64,21 +73,23 @@ public:
     bool keyboard_open = false;
     bool joystick_open = false;
     uint64_t presents = 0;
-    uint64_t palette_changes = 0;  // show_palette calls: colours changed without a new frame
+    uint64_t palette_changes = 0;  // show_palette calls: colours changed without a flip
     uint64_t sleeps = 0;
     uint64_t slept_ms = 0;
-    std::vector<uint8_t> shown_pixels;          // the last presented frame, 640 x 480
+    std::vector<uint8_t> shown_pixels;          // the front surface as shown last, 640 x 480
     std::array<PaletteEntry, 256> shown_palette{};  // the colours shown now
     int screen_width = 0;
     int screen_height = 0;
 
 private:
     void pass_time(uint64_t units);
+    void show(const uint8_t* pixels, int pitch, const PaletteEntry* palette);
 
     uint32_t tick_;
     uint32_t start_tick_;
     uint64_t elapsed_ = 0;       // in sixtieths of a millisecond
     uint64_t last_present_ = 0;
     bool presented_once_ = false;
+    PauseState pause_;
     HeadlessAudio audio_;
 };

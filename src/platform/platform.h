@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/port_command_line.h"
 
 struct PaletteEntry {
     uint8_t red = 0;
@@ -32,8 +35,12 @@ public:
 
     // Window and message queue. drain_messages returns false when the quit
     // message arrived (the window lost the foreground or was closed): the
-    // process then ends at once, without the shutdown sequence.
+    // process then ends at once, without the shutdown sequence. While the
+    // game is paused (the port's options), it returns only on resuming, and
+    // the tick count has not moved across the pause.
     virtual bool create_window(const char* title) = 0;
+    // Why create_window failed, when there is more to say than that it did.
+    virtual std::string window_problem() const { return {}; }
     virtual bool drain_messages() = 0;
     virtual void hide_cursor() = 0;
 
@@ -43,11 +50,12 @@ public:
 
     // The 640 x 480 8-bit screen. present shows the given frame through the
     // palette; it never returns sooner than 1/60 s after the previous present,
-    // whatever the monitor's refresh rate. show_palette changes only the
-    // colours of the frame shown last.
+    // whatever the monitor's refresh rate. show_palette shows the front
+    // surface at once with new colours: whatever was drawn into it since the
+    // last present reaches the screen too, as it did on the old screen.
     virtual bool open_screen(int width, int height) = 0;
     virtual void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) = 0;
-    virtual void show_palette(const PaletteEntry* palette) = 0;
+    virtual void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) = 0;
     virtual void close_screen() = 0;
 
     // Keyboard state in DirectInput scan-code numbering: keys[code] has its
@@ -65,4 +73,6 @@ public:
     virtual AudioPlatform& audio() = 0;
 };
 
-std::unique_ptr<Platform> make_sdl_platform();
+// The options from start_port; the default shows the game as the original
+// did and saves nothing.
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port = {});

@@ -1,5 +1,6 @@
 #include "platform/port_command_line.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -79,4 +80,35 @@ std::string command_line_help() {
            "  --vsync=on|off         wait for the monitor's refresh when flipping (default: off)\n"
            "  --help                 print this and exit\n"
            "  --version              print the version and exit\n";
+}
+
+PortStart start_port(int argc, const char* const* argv, const char* program) {
+    PortStart start;
+    const CommandLine line = parse_command_line(argc, argv, start.run);
+    if (line.help) {
+        std::printf("Usage: %s [OPTION]...\nRuns the game in the current directory.\n\n%s", program,
+                    command_line_help().c_str());
+        start.exit_code = 0;
+        return start;
+    }
+    if (line.version) {
+        std::printf("%s %s\n", program, WENDRIX2_VERSION);
+        start.exit_code = 0;
+        return start;
+    }
+    if (!line.problems.empty()) {
+        for (const std::string& problem : line.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        start.exit_code = 2;
+        return start;
+    }
+    start.file_path = options_file_name;
+    const OptionsLoad load = load_options(start.file_path, start.file);
+    for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    if (!load.exists) {
+        const std::string problem = save_options(start.file_path, start.file);
+        if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    }
+    start.run = start.file;
+    parse_command_line(argc, argv, start.run);
+    return start;
 }

@@ -52,6 +52,10 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    void pause_output(bool paused) override {
+        if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    }
+
     std::unique_ptr<MusicSynth> create_synth(int rate) override { return make_fluid_synth(rate); }
     void note_event(const char*, int) override {}
 

@@ -13,7 +13,11 @@ namespace {
 
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform() : audio_(make_sdl_audio()) {}
+    explicit SdlPlatform(const PortStart& port) : audio_(make_sdl_audio()) {
+        window_.options = port.run;
+        window_.file_options = port.file;
+        window_.options_path = port.file_path;
+    }
 
     ~SdlPlatform() override {
         audio_.reset();
@@ -23,13 +27,16 @@ public:
         SDL_Quit();
     }
 
-    bool create_window(const char* title) override { return open_window(window_, title, 640, 480); }
+    bool create_window(const char* title) override { return open_window(window_, title, window_problem_); }
+    std::string window_problem() const override { return window_problem_; }
 
     bool drain_messages() override {
         SDL_Event event;
-        while (!window_.quit && SDL_PollEvent(&event)) {
-            handle_window_event(window_, event);
-            handle_joystick_event(joystick_, event);
+        while (!window_.quit && SDL_PollEvent(&event)) handle_event(event);
+        if (is_paused(window_.pause) && !window_.quit) wait_while_paused();
+        if (window_.shown_changed) {
+            window_.shown_changed = false;
+            show_again(presenter_);
         }
         // The game now unwinds without its shutdown: stop the audio thread
         // first, so that it never mixes from records being freed.
@@ -39,17 +46,21 @@ public:
 
     void hide_cursor() override { SDL_ShowCursor(SDL_DISABLE); }
 
-    uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64()); }
+    // The game's clock stands still while it is paused.
+    uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64() - paused_ms_); }
     void sleep_ms(uint32_t ms) override { SDL_Delay(ms); }
 
     bool open_screen(int width, int height) override {
         if (window_.window == nullptr) return false;
-        return presenter_.texture != nullptr || open_presenter(presenter_, window_.window, width, height);
+        return presenter_.texture != nullptr || open_presenter(presenter_, window_.window, width, height,
+                                                               window_.options.scale, window_.options.vsync);
     }
     void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
         present_frame(presenter_, pixels, pitch, palette);
     }
-    void show_palette(const PaletteEntry* palette) override { recolour_frame(presenter_, palette); }
+    void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        recolour_frame(presenter_, pixels, pitch, palette);
+    }
     void close_screen() override { close_presenter(presenter_); }
 
     // The keys come with the window's messages: no window, no keyboard. The
@@ -79,7 +90,37 @@ public:
     AudioPlatform& audio() override { return *audio_; }
 
 private:
+    void handle_event(const SDL_Event& event) {
+        handle_window_event(window_, event);
+        handle_joystick_event(joystick_, event);
+    }
+
+    // Nothing of the game runs until the pause ends: no scene, no sound, no
+    // time on its clock; the flips are paced afresh from the first one after.
+    void wait_while_paused() {
+        constexpr int wake_ms = 250;
+        const uint64_t paused_at = SDL_GetTicks64();
+        audio_->pause_output(true);
+        presenter_.paused_mark = true;
+        show_again(presenter_);
+        while (is_paused(window_.pause) && !window_.quit) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, wake_ms) != 0) handle_event(event);
+            if (window_.shown_changed) {
+                window_.shown_changed = false;
+                show_again(presenter_);
+            }
+        }
+        presenter_.paused_mark = false;
+        window_.shown_changed = true;
+        audio_->pause_output(false);
+        presenter_.pacer = FlipPacer{};
+        paused_ms_ += SDL_GetTicks64() - paused_at;
+    }
+
     SdlWindow window_;
+    std::string window_problem_;
+    uint64_t paused_ms_ = 0;
     SdlPresenter presenter_;
     SdlJoystick joystick_;
     std::unique_ptr<AudioPlatform> audio_;
@@ -87,4 +128,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> make_sdl_platform() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port) { return std::make_unique<SdlPlatform>(port); }

@@ -1,6 +1,9 @@
 #include "platform/sdl_presenter.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/port_layout.h"
 
 namespace {
 
@@ -22,17 +25,89 @@ uint64_t wait_until(uint64_t deadline) {
     return now;
 }
 
-void draw_frame(SdlPresenter& presenter, const PaletteEntry* palette) {
-    uint32_t table[256];
-    palette_to_argb(palette, table);
+// "PAUSED" in a 5 x 7 pixel font, one row of bits per line, leftmost pixel highest.
+constexpr uint8_t paused_glyphs[6][7] = {
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // P
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // U
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // S
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // D
+};
+
+// The mark sits in the middle of the picture, white on a dark box, in window pixels.
+void draw_paused_mark(SDL_Renderer* renderer, const PictureLayout& layout) {
+    const int cell = std::max(1, layout.height / 160);
+    constexpr int columns = 6 * 6 - 1;
+    constexpr int rows = 7;
+    constexpr int margin = 3;
+    const int box_width = (columns + 2 * margin) * cell;
+    const int box_height = (rows + 2 * margin) * cell;
+    const int left = layout.x + (layout.width - box_width) / 2;
+    const int top = layout.y + (layout.height - box_height) / 2;
+    const SDL_Rect box{left, top, box_width, box_height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &box);
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    for (int glyph = 0; glyph < 6; ++glyph) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                if ((paused_glyphs[glyph][row] >> (4 - column) & 1) == 0) continue;
+                const SDL_Rect dot{left + (margin + glyph * 6 + column) * cell, top + (margin + row) * cell, cell,
+                                   cell};
+                SDL_RenderFillRect(renderer, &dot);
+            }
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+}
+
+// Sharp scaling enlarges into a target texture of a whole factor, smoothed
+// from there to the window; it is made again when the factor changes.
+SDL_Texture* prescaled_texture(SdlPresenter& presenter, int factor) {
+    if (presenter.prescaled != nullptr && presenter.prescale_factor == factor) return presenter.prescaled;
+    if (presenter.prescaled != nullptr) SDL_DestroyTexture(presenter.prescaled);
+    presenter.prescaled = SDL_CreateTexture(presenter.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            presenter.width * factor, presenter.height * factor);
+    presenter.prescale_factor = presenter.prescaled != nullptr ? factor : 0;
+    if (presenter.prescaled != nullptr) SDL_SetTextureScaleMode(presenter.prescaled, SDL_ScaleModeLinear);
+    return presenter.prescaled;
+}
+
+// Draws the kept frame into the window as the scaling mode lays it out.
+void draw_frame(SdlPresenter& presenter) {
     void* out = nullptr;
     int out_pitch = 0;
     if (SDL_LockTexture(presenter.texture, nullptr, &out, &out_pitch) != 0) return;
-    convert_frame(presenter.frame.data(), presenter.width, table, static_cast<uint8_t*>(out), out_pitch,
-                  presenter.width, presenter.height);
+    convert_frame(presenter.frame.data(), presenter.width, presenter.colours, static_cast<uint8_t*>(out),
+                  out_pitch, presenter.width, presenter.height);
     SDL_UnlockTexture(presenter.texture);
+
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetRendererOutputSize(presenter.renderer, &window_width, &window_height);
+    const PictureLayout layout =
+        lay_out_picture(window_width, window_height, presenter.width, presenter.height, presenter.scale);
+    const SDL_Rect destination{layout.x, layout.y, layout.width, layout.height};
     SDL_RenderClear(presenter.renderer);
-    SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, nullptr);
+    SDL_Texture* prescaled =
+        presenter.scale == ScaleMode::sharp ? prescaled_texture(presenter, layout.factor) : nullptr;
+    if (prescaled != nullptr && SDL_SetRenderTarget(presenter.renderer, prescaled) == 0) {
+        SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, nullptr);
+        SDL_SetRenderTarget(presenter.renderer, nullptr);
+        SDL_RenderCopy(presenter.renderer, prescaled, nullptr, &destination);
+    } else {
+        SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, &destination);
+    }
+    if (presenter.paused_mark) draw_paused_mark(presenter.renderer, layout);
+}
+
+void keep_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+    for (int y = 0; y < presenter.height; ++y) {
+        std::memcpy(presenter.frame.data() + static_cast<size_t>(y) * presenter.width,
+                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(presenter.width));
+    }
+    palette_to_argb(palette, presenter.colours);
 }
 
 }  // namespace
@@ -64,14 +139,17 @@ void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period) {
     pacer.next = shown_at + period;
 }
 
-bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height) {
-    // Blocky pixels, as on the old screen; set before the texture exists.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // No vsync: the pacer alone spaces the flips, and a vsync wait on top of it
-    // would add up to a refresh to every frame.
-    presenter.renderer = SDL_CreateRenderer(window, -1, 0);
+bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
+                    bool vsync) {
+    // Without vsync the pacer alone spaces the flips; with it, a flip also
+    // waits for the monitor's refresh, and the pacer still keeps them 1/60 s apart.
+    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    presenter.renderer = SDL_CreateRenderer(window, -1, flags);
+    if (presenter.renderer == nullptr && scale == ScaleMode::sharp) {
+        // A renderer without target textures still shows the picture, unsmoothed.
+        presenter.renderer = SDL_CreateRenderer(window, -1, flags & ~SDL_RENDERER_TARGETTEXTURE);
+    }
     if (presenter.renderer == nullptr) return false;
-    SDL_RenderSetLogicalSize(presenter.renderer, width, height);
     SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
     presenter.texture =
         SDL_CreateTexture(presenter.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -79,20 +157,21 @@ bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int 
         close_presenter(presenter);
         return false;
     }
+    // Blocky pixels, as on the old screen; only the sharp step's second half smooths.
+    SDL_SetTextureScaleMode(presenter.texture, SDL_ScaleModeNearest);
+    presenter.scale = scale;
     presenter.width = width;
     presenter.height = height;
     presenter.frame.assign(static_cast<size_t>(width) * height, 0);
+    std::fill(std::begin(presenter.colours), std::end(presenter.colours), 0xFF000000u);
     presenter.pacer = FlipPacer{};
     return true;
 }
 
 void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     if (presenter.texture == nullptr) return;
-    for (int y = 0; y < presenter.height; ++y) {
-        std::memcpy(presenter.frame.data() + static_cast<size_t>(y) * presenter.width,
-                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(presenter.width));
-    }
-    draw_frame(presenter, palette);
+    keep_frame(presenter, pixels, pitch, palette);
+    draw_frame(presenter);
     // Paced from the moment each flip really went out: a wait that overslept
     // delays the next flip too, never shortens the gap.
     const uint64_t shown_at = wait_until(flip_deadline(presenter.pacer, SDL_GetPerformanceCounter()));
@@ -100,13 +179,20 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
     mark_flip(presenter.pacer, shown_at, SDL_GetPerformanceFrequency() / flips_per_second);
 }
 
-void recolour_frame(SdlPresenter& presenter, const PaletteEntry* palette) {
+void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     if (presenter.texture == nullptr) return;
-    draw_frame(presenter, palette);
+    keep_frame(presenter, pixels, pitch, palette);
+    show_again(presenter);
+}
+
+void show_again(SdlPresenter& presenter) {
+    if (presenter.texture == nullptr) return;
+    draw_frame(presenter);
     SDL_RenderPresent(presenter.renderer);
 }
 
 void close_presenter(SdlPresenter& presenter) {
+    if (presenter.prescaled != nullptr) SDL_DestroyTexture(presenter.prescaled);
     if (presenter.texture != nullptr) SDL_DestroyTexture(presenter.texture);
     if (presenter.renderer != nullptr) SDL_DestroyRenderer(presenter.renderer);
     presenter = SdlPresenter{};

@@ -1,5 +1,6 @@
 // Shows the game's 8-bit frames in the window: each frame goes through the
-// 256-entry palette into a streaming 32-bit texture, scaled with aspect kept.
+// 256-entry palette into a streaming 32-bit texture, which is drawn into the
+// window as the scaling mode lays it out (port_layout.h), aspect kept.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/port_options.h"
 
 // One ARGB8888 colour per palette entry.
 void palette_to_argb(const PaletteEntry* palette, uint32_t table[256]);
@@ -30,16 +32,24 @@ void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period);
 
 struct SdlPresenter {
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;    // the frame, 1:1
+    SDL_Texture* prescaled = nullptr;  // sharp: the frame enlarged by a whole factor
+    int prescale_factor = 0;
+    ScaleMode scale = ScaleMode::sharp;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> frame;  // the frame shown last, for palette changes
+    std::vector<uint8_t> frame;  // the front surface as shown last, for showing it again
+    uint32_t colours[256] = {};  // the palette shown last
+    bool paused_mark = false;    // "PAUSED" is drawn over the picture
     FlipPacer pacer;
 };
 
-bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height);
+bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
+                    bool vsync);
 // Waits until the frame is due, then shows it.
 void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
-// Shows the last frame again, at once, with other colours.
-void recolour_frame(SdlPresenter& presenter, const PaletteEntry* palette);
+// Shows the front surface at once, with these colours.
+void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
+// Shows the last picture again at once: the window changed, or the mark did.
+void show_again(SdlPresenter& presenter);
 void close_presenter(SdlPresenter& presenter);

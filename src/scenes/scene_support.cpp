@@ -1,27 +1,17 @@
 #include "scenes/scene_support.h"
 
-#include <cstdio>
-
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
 #include "shell/frame_pacer.h"
 #include "shell/game.h"
-#include "shell/paths.h"
-
-namespace {
-bool report_failure(const char* path) {
-    std::fprintf(stderr, "wendrix2: cannot load %s\n", host_path(path).c_str());
-    return false;
-}
-}  // namespace
 
 bool draw_scene_picture(Game& game, const char* path, Surface& target) {
-    return draw_picture_into(game, path, target, 0) || report_failure(path);
+    return draw_picture_into(game, path, target, 0);
 }
 
 bool load_scene_palette(Game& game, const char* path, int first, int count) {
-    return load_picture_palette(game, path, first, count) || report_failure(path);
+    return load_picture_palette(game, path, first, count);
 }
 
 void black_out_palette(Game& game) {

@@ -7,11 +7,10 @@
 struct Game;
 struct Surface;
 
-// Draws a whole scene picture with band offset 0. On failure prints one line
-// naming the picture on stderr and returns false.
+// Draws a whole scene picture with band offset 0. On failure the picture
+// loader has said why on stderr.
 bool draw_scene_picture(Game& game, const char* path, Surface& target);
-// Copies the picture's palette entries into the master palette, with the same
-// report on failure.
+// Copies the picture's palette entries into the master palette, the same way.
 bool load_scene_palette(Game& game, const char* path, int first, int count);
 
 // All 256 master entries to black, and the display palette with them.

@@ -21,8 +21,13 @@ constexpr DialogItem check_item{5, 5, 87, 18};
 constexpr DialogItem cancel_item{5, 30, 50, 14};
 constexpr DialogItem ok_item{59, 30, 50, 14};
 
+// The dialog's controls are drawn as tight as its layout; the message boxes
+// keep the theme's button sizes, with a margin round their OK button.
+const char* const dialog_name = "sonvale-dialog";
+const char* const message_name = "sonvale-message";
 const char* const dialog_css = "* { font-family: \"IPAPGothic\", \"IPAGothic\", sans-serif; font-size: 9pt; }"
-                               "button, checkbutton { padding: 0; min-height: 0; }";
+                               "#sonvale-dialog button, #sonvale-dialog checkbutton { padding: 0; min-height: 0; }"
+                               "#sonvale-message .dialog-action-area { margin: 0 12px 12px 12px; }";
 
 // Dialog units are a quarter of the font's average character width and an
 // eighth of its height.
@@ -54,6 +59,7 @@ void place(GtkFixed* fixed, GtkWidget* widget, const DialogItem& item, const Dia
 // A message box: the exclamation icon, the text and one OK button.
 void show_message(const char* text) {
     GtkWidget* box = gtk_dialog_new_with_buttons(caption, nullptr, GTK_DIALOG_MODAL, ok_text, GTK_RESPONSE_OK, nullptr);
+    gtk_widget_set_name(box, message_name);
     gtk_window_set_resizable(GTK_WINDOW(box), FALSE);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
@@ -67,13 +73,16 @@ void show_message(const char* text) {
     gtk_widget_destroy(box);
 }
 
-// Enter confirms the dialog whichever control has the focus.
-gboolean confirm_on_enter(GtkWidget* dialog, GdkEventKey* event, gpointer) {
-    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-        return TRUE;
-    }
-    return FALSE;
+void cancel_dialog(GtkButton*, gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); }
+
+void confirm_dialog(GtkButton*, gpointer dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK); }
+
+// Enter does what the focused button does, and confirms from the check box.
+gboolean answer_enter(GtkWidget* dialog, GdkEventKey* event, gpointer cancel) {
+    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter) return FALSE;
+    const bool on_cancel = gtk_window_get_focus(GTK_WINDOW(dialog)) == cancel;
+    gtk_dialog_response(GTK_DIALOG(dialog), on_cancel ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
+    return TRUE;
 }
 
 }  // namespace
@@ -87,6 +96,7 @@ int main(int argc, char** argv) {
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     GtkWidget* dialog = gtk_dialog_new();
+    gtk_widget_set_name(dialog, dialog_name);
     gtk_window_set_title(GTK_WINDOW(dialog), caption);
     gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
@@ -104,10 +114,9 @@ int main(int argc, char** argv) {
     place(GTK_FIXED(fixed), ok, ok_item, units);
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), fixed);
 
-    g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(gtk_dialog_response),
-                             GINT_TO_POINTER(GTK_RESPONSE_CANCEL));
-    g_signal_connect_swapped(ok, "clicked", G_CALLBACK(gtk_dialog_response), GINT_TO_POINTER(GTK_RESPONSE_OK));
-    g_signal_connect(dialog, "key-press-event", G_CALLBACK(confirm_on_enter), nullptr);
+    g_signal_connect(cancel, "clicked", G_CALLBACK(cancel_dialog), dialog);
+    g_signal_connect(ok, "clicked", G_CALLBACK(confirm_dialog), dialog);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(answer_enter), cancel);
     gtk_widget_set_can_default(ok, TRUE);
     gtk_widget_grab_default(ok);
     gtk_widget_show_all(dialog);

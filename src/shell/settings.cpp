@@ -1,13 +1,18 @@
 #include "shell/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/game.h"
+#include "shell/game_file.h"
 #include "shell/paths.h"
 
 namespace {
@@ -32,6 +37,7 @@ uint32_t get32(const uint8_t* at) {
 
 void set_defaults(Game& game) {
     game.frame_delay = default_frame_delay;
+    game.sound.volume = default_volume;
     game.sound_switch = true;
     for (int i = 0; i < 8; ++i) {
         game.key_binding[i] = default_key_binding[i];
@@ -70,28 +76,56 @@ void bytes_to_fields(const uint8_t* bytes, Game& game) {
     }
 }
 
-// Reads until the buffer is full or the file ends; false on a read error.
-bool read_up_to(int fd, uint8_t* into, size_t size) {
+bool write_all(int fd, const uint8_t* bytes, size_t size) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = read(fd, into + done, size - done);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(got);
+        const ssize_t put = write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
     }
     return true;
 }
 
-bool write_at(int fd, const uint8_t* bytes, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t put = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
+// A file without write permission is read-only for every user, root
+// included, as Sonvale treats it too.
+bool read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// The file's whole contents; false when it exists but cannot be read (or may
+// not be written). A missing file gives no bytes.
+bool current_contents(const std::string& path, std::vector<uint8_t>& bytes, mode_t& mode) {
+    bytes.clear();
+    mode = 0644;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT;
+    struct stat info {};
+    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !read_only(info);
+    if (readable) {
+        mode = info.st_mode & 07777;
+        uint8_t chunk[4096];
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) readable = false;
+            if (got <= 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    }
+    close(fd);
+    return readable;
+}
+
+// The new contents go to a file beside the old one, which replaces it only
+// once they are all on the disk: a full disk leaves the old file as it was.
+bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
+    const std::string fresh = path + ".new";
+    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || rename(fresh.c_str(), path.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return false;
     }
     return true;
 }
@@ -100,24 +134,29 @@ bool write_at(int fd, const uint8_t* bytes, size_t size, off_t offset) {
 
 bool read_settings(Game& game) {
     set_defaults(game);
-    const int fd = open(host_path(settings_file).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const std::string path = host_path(settings_file);
+    std::vector<uint8_t> file;
+    std::string reason;
+    if (!read_game_file(path, file, reason)) {
+        // A missing file is the first start; anything else is worth a line.
+        if (reason != missing_file) report_file_failure(path, reason + "; the defaults are used");
+        return false;
+    }
     uint8_t bytes[settings_size];
     fields_to_bytes(game, bytes);
-    const bool read_ok = read_up_to(fd, bytes, settings_size);
-    // What was read before an error stands, as the fields read so far would.
+    std::copy_n(file.begin(), std::min(file.size(), settings_size), bytes);
     bytes_to_fields(bytes, game);
-    close(fd);
-    return read_ok;
+    return true;
 }
 
 bool write_settings(Game& game) {
-    // Created when missing, never truncated: bytes 5 onward stay as they are.
-    const int fd = open(host_path(settings_file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    uint8_t volume[4];
-    put32(volume, static_cast<uint32_t>(game.sound.volume));
-    const bool written = write_at(fd, &game.frame_delay, 1, 0) && write_at(fd, volume, 4, volume_offset);
-    close(fd);
-    return written;
+    // Created when missing, never shortened: bytes 5 onward stay as they are.
+    const std::string path = host_path(settings_file);
+    std::vector<uint8_t> bytes;
+    mode_t mode = 0;
+    if (!current_contents(path, bytes, mode)) return false;
+    if (bytes.size() < switch_offset) bytes.resize(switch_offset);
+    bytes[0] = game.frame_delay;
+    put32(bytes.data() + volume_offset, static_cast<uint32_t>(game.sound.volume));
+    return replace_file(path, bytes, mode);
 }

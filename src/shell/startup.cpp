@@ -10,7 +10,6 @@
 #include "input/input.h"
 #include "scenes/scenes.h"
 #include "shell/game.h"
-#include "shell/paths.h"
 #include "shell/random.h"
 #include "shell/settings.h"
 
@@ -68,7 +67,7 @@ bool start_up(Game& game) {
 
     for (const SpriteSheet& sheet : sprite_sheets) {
         game.*sheet.surface = load_picture(game, sheet.path, sheet.band_offset);
-        if (!(game.*sheet.surface)) return cannot("load " + host_path(sheet.path));
+        if (!(game.*sheet.surface)) return false;  // the picture loader has said why
     }
 
     game.map_surface = create_surface(game, 640, 577);
@@ -108,7 +107,8 @@ void shut_down(Game& game) {
 int run_game(Game& game) {
     Platform& platform = *game.platform;
     if (!platform.create_window("Wendrix2")) {
-        cannot("create the window");
+        const std::string problem = platform.window_problem();
+        cannot("create the window" + (problem.empty() ? "" : ": " + problem));
         return 0;
     }
     if (!start_up(game)) {

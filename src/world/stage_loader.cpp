@@ -1,14 +1,12 @@
 #include "world/stage_loader.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "gfx/display.h"
 #include "gfx/picture.h"
 #include "gfx/surface.h"
 #include "shell/game.h"
+#include "shell/game_file.h"
 #include "shell/paths.h"
 
 namespace {
@@ -26,15 +24,8 @@ bool reject(std::string* reason, const char* text) {
 }
 
 bool fail(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "wendrix2: %s: %s\n", path.c_str(), reason.c_str());
+    report_file_failure(path, reason);
     return false;
-}
-
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // The block image is a tile plus an 8-pixel top and right side.
@@ -176,9 +167,9 @@ bool load_stage(Game& game) {
     const std::string stage_host_path = host_path(stage_path.c_str());
 
     std::vector<uint8_t> bytes;
-    if (!read_whole_file(stage_host_path, bytes)) return fail(stage_host_path, "cannot be read");
-    StageFile file;
     std::string reason;
+    if (!read_game_file(stage_host_path, bytes, reason)) return fail(stage_host_path, reason);
+    StageFile file;
     if (!parse_stage_file(bytes.data(), bytes.size(), file, &reason)) return fail(stage_host_path, reason);
     const StageHeader& header = file.header;
 
@@ -190,7 +181,7 @@ bool load_stage(Game& game) {
     const std::string picture_path = numbered_path("gxp\\stg%i.gxp", stage.number);
     game.stage_picture.reset();
     game.stage_picture = load_picture(game, picture_path.c_str(), 0);
-    if (!game.stage_picture) return fail(host_path(picture_path.c_str()), "cannot load the stage picture");
+    if (!game.stage_picture) return false;  // the picture loader has said why
 
     game.map_surface.reset();
     game.map_surface = create_surface(game, stage.width_px + block_overhang,
@@ -212,7 +203,7 @@ bool load_stage(Game& game) {
                                  {"gxp\\pat.gxp", 228, 16}};
     for (const PaletteBand& band : bands) {
         if (!load_picture_palette(game, band.path, band.first, band.count)) {
-            return fail(host_path(band.path), "cannot read its palette");
+            return false;  // the picture loader has said why
         }
     }
 

@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool sox
+    require_tools xvfb-run xauth xdotool sox import identify
     [ -d "$build/game/gxw" ] || { echo "audio.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
@@ -57,42 +57,67 @@ stat_of() {
         sed -n "s/^$4: *//p"
 }
 
+# sounding FILE FIRST COUNT: every quarter second of COUNT frames from frame
+# FIRST sounds (RMS above 0.001).
+sounding() {
+    from=$2
+    while [ "$from" -lt $(($2 + $3)) ]; do
+        level=$(stat_of "$1" "$from" 5512 "RMS     amplitude")
+        more_than "$level" 0.001 || return 1
+        from=$((from + 5512))
+    done
+}
+
+# fire_until_effect RAW: fire, pressed as a person presses it until the game
+# answers: the title takes fire only once it has faded in. Sets before_fire
+# to the frames recorded before the first press and effect to the peak of the
+# first sound after it.
+fire_until_effect() {
+    until_time=$(deadline)
+    while [ ! -s "$1" ] || [ "$(frames_in "$1")" -lt 22050 ]; do
+        seconds_left "$until_time" || fail "sound on: under a second of audio recorded within $e2e_limit s"
+        sleep 0.1
+    done
+    before_fire=$(frames_in "$1")
+    while seconds_left "$until_time"; do
+        hold KP_1 0.2
+        pressed_at=$(frames_in "$1")
+        # Up to a second of the game's sound after the press.
+        while [ "$(frames_in "$1")" -lt $((pressed_at + 22050)) ] && seconds_left "$until_time"; do sleep 0.1; done
+        effect=$(stat_of "$1" "$before_fire" $(($(frames_in "$1") - before_fire)) "Maximum amplitude")
+        more_than "$effect" 0.005 && return 0
+    done
+    fail "sound on: no effect after fire within $e2e_limit s (peak $effect)"
+}
+
 # Sound on: a copy of the shipped game directory.
 dir="$work/on"
 cp -R "$build/game" "$dir"
 start_game "$dir"
 focus_window
-sleep 2
 raw="$dir.raw"
-[ -f "$raw" ] || fail "sound on: no audio device was opened"
-before_fire=$(frames_in "$raw")
-hold KP_1 0.2  # fire: a new game starts with its effect, then stage 0 and its music
-sleep 6
-end=$(frames_in "$raw")
+fire_until_effect "$raw"
+# The first stage's music: three seconds of the recording without a gap.
+until_time=$(deadline)
+until end=$(frames_in "$raw") && [ "$end" -gt $((before_fire + 66150)) ] && sounding "$raw" $((end - 66150)) 66150; do
+    seconds_left "$until_time" || fail "sound on: no three seconds of music without a gap within $e2e_limit s"
+    sleep 0.5
+done
 stop_game "sound on"
 
 quiet=$(stat_of "$raw" 0 $((before_fire - 2205)) "Maximum amplitude")
 [ "$quiet" = "0.000000" ] || fail "sound on: the title is not silent (peak $quiet)"
-effect=$(stat_of "$raw" "$before_fire" 16538 "Maximum amplitude")
-more_than "$effect" 0.005 || fail "sound on: no effect after fire (peak $effect)"
-# Music: every quarter second of the last two is sounding.
-first=$((end - 44100))
-while [ "$first" -lt "$end" ]; do
-    level=$(stat_of "$raw" "$first" 5512 "RMS     amplitude")
-    more_than "$level" 0.001 || fail "sound on: music gap at frame $first (RMS $level)"
-    first=$((first + 5512))
-done
-echo "audio.sh: sound on: silent title, effect peak $effect, music sounding to the end"
+echo "audio.sh: sound on: silent title, effect peak $effect, music sounding"
 
-# Sound off (byte 5 of the settings file): the game never opens the device.
+# Sound off (byte 5 of the settings file): the game never opens the device,
+# which it would have done before it shows the title.
 dir="$work/off"
 cp -R "$build/game" "$dir"
 printf '\000' | dd of="$dir/dat/wdcnf.gxf" bs=1 seek=5 conv=notrunc 2>/dev/null
 start_game "$dir"
 focus_window
-sleep 1
+wait_until_painted root "$dir.png" || fail "sound off: the title was not shown within $e2e_limit s"
 hold KP_1 0.2
-sleep 2
 stop_game "sound off"
 [ ! -e "$dir.raw" ] || fail "sound off: an audio device was opened"
 echo "audio.sh: sound off: no audio device"

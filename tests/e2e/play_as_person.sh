@@ -45,7 +45,7 @@ fail() {
 # start_game NAME: the real game in $dir in the background, into $pid, its
 # sound written by SDL's file-writing driver to $work/NAME.raw.
 start_game() {
-    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" exec timeout 60 "$build/wendrix2") \
+    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" exec timeout $((5 * e2e_limit)) "$build/wendrix2") \
         >"$work/$1.log" 2>&1 &
     pid=$!
 }
@@ -53,15 +53,15 @@ start_game() {
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
 # game's window, $work/NAME-window.png.
 shoot() {
-    timeout 10 import -window root "$work/$1.png" || fail "$1: no screenshot"
+    timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
     convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up
 # again while the window is being made anew.
 window_geometry() {
-    tries=0
-    while [ $tries -lt 20 ]; do
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
         geometry=$(xwininfo -id "$(game_window)" 2>/dev/null |
             sed -n 's/^ *-geometry \([0-9]*x[0-9]*+[0-9]*+[0-9]*\).*/\1/p')
         if [ -n "$geometry" ]; then
@@ -69,7 +69,6 @@ window_geometry() {
             return 0
         fi
         sleep 0.1
-        tries=$((tries + 1))
     done
     fail "the game's window has no geometry"
 }
@@ -91,12 +90,12 @@ shown() {
     [ "$(colours_of "$work/$1.png")" -gt 8 ] && more_than "$(brightness_of "$work/$1.png")" 0.01
 }
 
-# wait_until_faded_in NAME: polls the screen for 10 s until it shows a picture
-# whose brightness has stopped rising. A blinking block may still change it.
+# wait_until_faded_in NAME: polls the screen until it shows a picture whose
+# brightness has stopped rising. A blinking block may still change it.
 wait_until_faded_in() {
     shoot "$1-before"
-    tries=0
-    while [ $tries -lt 50 ]; do
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
         sleep 0.2
         shoot "$1"
         if shown "$1"; then
@@ -106,56 +105,53 @@ wait_until_faded_in() {
         fi
         kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before it was shown"
         mv "$work/$1.png" "$work/$1-before.png"
-        tries=$((tries + 1))
     done
-    fail "$1: nothing steady was shown within 10 s"
+    fail "$1: nothing steady was shown within $e2e_limit s"
 }
 
 # left_title NAME TITLE: polls for 2 s whether the play view differs from
 # the title's screenshot in more than half its pixels.
 left_title() {
-    tries=0
-    while [ $tries -lt 10 ]; do
+    polls=0
+    while [ $polls -lt 10 ]; do
         shoot "$1"
         more_than "$(changed "$2" "$1")" 0.5 && return 0
         kill -0 "$pid" 2>/dev/null || fail "$1: the game ended on the title"
         sleep 0.2
-        tries=$((tries + 1))
+        polls=$((polls + 1))
     done
     return 1
 }
 
 # start_from_title NAME: fire, held while the title shows, starts a new game.
 # A busy machine may still be fading the title in: press again, as a person
-# would, up to five times.
+# would, until the title goes.
 start_from_title() {
-    presses=0
-    while [ $presses -lt 5 ]; do
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
         hold KP_1 0.3
         left_title "$1-leaving-title" "$1-title" && return 0
-        presses=$((presses + 1))
     done
-    fail "$1: five presses of fire (keypad 1) left the title on the screen"
+    fail "$1: fire (keypad 1), pressed for $e2e_limit s, left the title on the screen"
 }
 
-# wait_until_settled NAME: polls for 10 s until two screenshots 0.3 s apart,
+# wait_until_settled NAME: polls until two screenshots 0.3 s apart,
 # NAME-before and NAME, differ in under 2% of the play view and the later
 # one shows a picture (a fade is over).
 wait_until_settled() {
     shoot "$1-before"
-    tries=0
-    while [ $tries -lt 30 ]; do
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
         sleep 0.3
         shoot "$1"
         shown "$1" && more_than 0.02 "$(changed "$1-before" "$1")" && return 0
         kill -0 "$pid" 2>/dev/null || fail "$1: the game ended"
         mv "$work/$1-window.png" "$work/$1-before-window.png"
-        tries=$((tries + 1))
     done
-    fail "$1: the screen kept changing for 10 s"
+    fail "$1: the screen kept changing for $e2e_limit s"
 }
 
-# stop_game NAME: Escape, then the exit code must be 0 within 10 s.
+# stop_game NAME: Escape, then the exit code must be 0.
 stop_game() {
     xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
     hold Escape 0.2
@@ -196,7 +192,7 @@ cp -R "$build/game" "$dir"
 [ "$(byte_at 5)" -eq 1 ] || fail "the content build's settings file has the sound off"
 
 # Sound on: the game opens SDL's audio device, and the shutdown writes frame
-# delay 10 and the volume -2500 that opening sound sets, little-endian.
+# delay 10 and the volume -2500 that the file held and no key changed, little-endian.
 cp "$settings" "$work/before-on.gxf"
 play sound-on
 [ -s "$work/sound-on.raw" ] || fail "sound on: no audio was written; the sound device was not opened"
@@ -209,15 +205,14 @@ passed=$((passed + 1))
 
 # Sonvale in the same directory: Space unchecks the sound, Return confirms.
 cp "$settings" "$work/before-sonvale.gxf"
-(cd "$dir" && exec timeout 30 "$build/sonvale") >"$work/sonvale.log" 2>&1 &
+(cd "$dir" && exec timeout $((5 * e2e_limit)) "$build/sonvale") >"$work/sonvale.log" 2>&1 &
 pid=$!
 sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
-    fail "sonvale: no window titled Sonvale appeared while it ran, within 10 s"
-sleep 0.3
+    fail "sonvale: no window titled Sonvale appeared while it ran, within $e2e_limit s"
+wait_until_painted "$sonvale" "$work/sonvale.png" || fail "sonvale: its window was not painted within $e2e_limit s"
 xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
-xdo key space
-sleep 0.2
-xdo key Return
+tap space
+tap Return
 wait_for_clean_exit sonvale
 [ "$(byte_at 5)" -eq 0 ] || fail "sonvale: byte 5 is $(byte_at 5) after unchecking, not 0"
 cmp -s -n 5 "$work/before-sonvale.gxf" "$settings" && cmp -s -i 6 "$work/before-sonvale.gxf" "$settings" ||

@@ -4,7 +4,9 @@
 # and back to the title, with every stage-clear tally as the scripts recorded
 # it and the boss shot down; the corner exit of stage 5 and the larger boss it
 # brings; a stage lost on purpose and continued, then won; and a stage lost
-# and given up, through the game-over picture back to the title.
+# and given up, through the game-over picture back to the title. Every run's
+# pictures, call by call, are those listed in tests/e2e/playthrough_pictures
+# (WENDRIX2_RECORD_PICTURES=1 writes the lists anew instead).
 # Usage: sh playthrough.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
 
@@ -12,6 +14,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 runner="$build/tools/headless/wendrix2-headless"
 scripts="$source/content/playthrough"
+pictures="$source/tests/e2e/playthrough_pictures"
 [ -x "$runner" ] || { echo "playthrough.sh: $runner is missing" >&2; exit 1; }
 [ -f "$build/game/dat/stg0.std" ] || { echo "playthrough.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 
@@ -46,18 +49,31 @@ join() {
     echo "$offset"
 }
 
+# check_pictures NAME: the digests of NAME's pictures, listed from each call
+# whose picture differs from the one before, are the recorded ones.
+check_pictures() {
+    awk 'NR == 1 || $2 != last { print; last = $2 }' "$work/$1.digests" >"$work/$1.pictures"
+    if [ "${WENDRIX2_RECORD_PICTURES:-0}" = 1 ]; then
+        cp "$work/$1.pictures" "$pictures/$1.digests"
+        return
+    fi
+    cmp -s "$work/$1.pictures" "$pictures/$1.digests" ||
+        fail "$1: the pictures differ from the recorded ones, first at call $(diff "$work/$1.pictures" "$pictures/$1.digests" | sed -n 's/^[<>] \([0-9]*\) .*/\1/p' | head -n 1)"
+}
+
 # run NAME CALLS: plays the script NAME.in and writes NAME.out, one line per
 # call: call scene step stage corner_exit energy play_clock boss_life x
 # posture, the play clock most significant digit first, boss_life the life of
 # record 0 ("-" when there are no records), x and posture the player's.
 run() {
-    "$runner" --dir "$work/game" --start-tick "$tick" --input "$work/$1.in" --calls "$2" --dump all --dump-file "$work/$1.jsonl" ||
-        fail "$1: the runner failed"
+    "$runner" --dir "$work/game" --start-tick "$tick" --input "$work/$1.in" --calls "$2" --dump all --dump-file "$work/$1.jsonl" \
+        --snapshot all --snapshot-digests "$work/$1.digests" || fail "$1: the runner failed"
     sed -e 's/"objects":\[{[^}]*"life":\([0-9-]*\)[^]]*/"life0":\1,/' -e 's/"objects":\[\]/"life0":-,/' "$work/$1.jsonl" |
         sed -n 's/^{"call":\([0-9]*\),.*"scene":\([0-9]*\),"scene_step":\([0-9-]*\),.*"Stage":{"number":\([0-9-]*\),.*"corner_exit_taken":\([0-9]*\)},.*"Player":{"energy":\([0-9-]*,"x":[0-9-]*\),.*"posture":\([0-9-]*\),.*"play_clock":\[\([0-9,]*\)\],"life0":\([0-9-]*\),.*/\1 \2 \3 \4 \5 \6 \8 \9 \7/p' |
         awk '{ split($6, e, ",\"x\":"); n = split($7, d, ","); c = ""; for (i = n; i >= 1; --i) c = c d[i]
                print $1, $2, $3, $4, $5, e[1], c, $8, e[2], $9 }' >"$work/$1.out"
     [ "$(wc -l <"$work/$1.out")" -eq "$2" ] || fail "$1: the dump has $(wc -l <"$work/$1.out") calls, not $2"
+    check_pictures "$1"
 }
 
 # scenes NAME: the scenes the run went through, each once per visit.

@@ -53,16 +53,8 @@ dir="$work/escape"
 start_game "$dir"
 game_window >/dev/null
 # The title fades in from black over 13 frames of 50 ms.
-tries=0
-while :; do
-    import -window root "$work/escape.png"
-    colours=$(colours_of "$work/escape.png")
-    [ "$colours" -lt 16 ] || break
-    [ $tries -lt 40 ] || fail "escape: after 10 s the screen shows $colours colours, not the title"
-    sleep 0.25
-    tries=$((tries + 1))
-done
-xdotool windowfocus --sync "$(game_window)"
+wait_for_title escape "$work/escape.png"
+xdo windowfocus --sync "$(game_window)"
 hold Escape 0.3
 wait_for_clean_exit escape
 check_settings_written "$dir" escape
@@ -82,12 +74,13 @@ dir="$work/focus"
 "$testdata" "$dir"
 start_game "$dir"
 game_window >/dev/null
-sleep 1
-xdotool windowfocus --sync "$(game_window)"
+wait_for_title focus "$work/focus.png"
+xdo windowfocus --sync "$(game_window)"
+# Something that does not happen takes a moment to show: the game keeps running.
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "focus: the game ended when its window got the focus"
 root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-xdotool windowfocus "$root"
+xdo windowfocus "$root"
 wait_for_clean_exit focus
 [ ! -e "$dir/dat/wdcnf.gxf" ] || fail "focus: the settings file was written on the way out"
 echo "window.sh: focus: exit 0 at once, settings not written"

@@ -11,7 +11,7 @@
 #include "effect_file.h"
 #include "file_bytes.h"
 #include "game_check.h"
-#include "midi_check.h"
+#include "audio/midi_check.h"
 #include "picture_png.h"
 #include "stage_text.h"
 #include "synth.h"

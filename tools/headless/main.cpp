@@ -1,5 +1,6 @@
 // wendrix2-headless: plays the real game without a screen, from an input
 // script, and dumps its state and frames.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -28,13 +29,24 @@ Options:
                        Keys: ESCAPE, RETURN, SPACE, LEFT, RIGHT, UP, DOWN,
                        NUMPAD0-NUMPAD9, F1-F12, A-Z, 0-9, ... or a scan code
                        number; joystick: JOY:B0-JOY:B31, JOY:X=-100..100,
-                       JOY:Y=-100..100. '#' starts a comment.
+                       JOY:Y=-100..100. Window messages, sent once at the
+                       line's call: FOCUS:off, FOCUS:on (the window loses or
+                       regains the focus) and PAUSE (the Pause key). While
+                       the game is paused a call runs no run_scene() and no
+                       time passes. '#' starts a comment.
+  --focus-loss=quit|pause  what FOCUS:off does (default: quit - the game ends
+                       at once, without its shutdown, as the real one does)
+  --pause-key=on|off   whether PAUSE pauses and resumes (default: on)
   --dump CALLS         write a JSON line of the game's records after each of
                        CALLS: "all", "every:N", or a list like "0,10,100-200"
   --dump-file FILE     write the dump to FILE instead of standard output
   --snapshot CALLS     write a PNG of the screen after each of CALLS
   --snapshot-dir DIR   where snapshots go (default: the current directory),
                        named call-NNNNNNNN.png
+  --snapshot-digests FILE
+                       instead of PNGs, write a line "CALL DIGEST" to FILE
+                       for each snapshot: a 64-bit FNV-1a digest of the
+                       picture's RGB rows, the bytes the PNG would hold
   --dir DIR            the game directory to run in
   --help               show this text
 
@@ -59,12 +71,22 @@ bool parse_u64(const std::string& text, uint64_t& value) {
 int main(int argc, char** argv) {
     RunOptions options;
     std::string dump_file;
+    std::string digest_file;
     std::string game_dir;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help") {
             std::cout << help_text;
             return 0;
+        }
+        if (option.starts_with("--focus-loss=") || option.starts_with("--pause-key=")) {
+            const size_t equals = option.find('=');
+            std::string key = option.substr(2, equals - 2);
+            std::replace(key.begin(), key.end(), '-', '_');
+            if (!set_option(options.port, key, option.substr(equals + 1))) {
+                return fail("bad value in " + option + " (" + option_values(key) + ")");
+            }
+            continue;
         }
         if (i + 1 >= argc) return fail("option " + option + " needs a value (see --help)");
         const std::string value = argv[++i];
@@ -94,6 +116,8 @@ int main(int argc, char** argv) {
             options.snapshot_calls = list;
         } else if (option == "--snapshot-dir") {
             options.snapshot_dir = value;
+        } else if (option == "--snapshot-digests") {
+            digest_file = value;
         } else if (option == "--dir") {
             game_dir = value;
         } else {
@@ -106,7 +130,13 @@ int main(int argc, char** argv) {
         dump_stream.open(dump_file, std::ios::trunc);
         if (!dump_stream) return fail("cannot write the dump file " + dump_file);
     }
-    if (!options.snapshot_dir.empty() && options.snapshot_calls) {
+    std::ofstream digest_stream;
+    if (!digest_file.empty()) {
+        digest_stream.open(digest_file, std::ios::trunc);
+        if (!digest_stream) return fail("cannot write the digest file " + digest_file);
+        options.snapshot_digests = &digest_stream;
+    }
+    if (!options.snapshot_dir.empty() && options.snapshot_calls && digest_file.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(options.snapshot_dir, ignored);
         options.snapshot_dir = std::filesystem::absolute(options.snapshot_dir).string();
@@ -122,7 +152,8 @@ int main(int argc, char** argv) {
     dump.flush();
     switch (result.end) {
     case RunEnd::calls_done:
-    case RunEnd::game_ended: return 0;
+    case RunEnd::game_ended:
+    case RunEnd::window_quit: return 0;
     case RunEnd::start_up_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 2;
     case RunEnd::scene_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 3;
     case RunEnd::snapshot_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 4;

@@ -271,8 +271,9 @@ def gradient_index(ramp, t, x, y):
     return ramp[k + 1] if dither(x, y, pos - k) else ramp[k]
 
 
-def write_png(path, canvas, palette):
-    """Writes an 8-bit indexed PNG with a full 256-entry palette."""
+def write_png(path, canvas, palette, transparent_zero=False):
+    """Writes an 8-bit indexed PNG with a full 256-entry palette; with
+    transparent_zero, entry 0 is see-through for viewers (the game keys it itself)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
@@ -285,6 +286,8 @@ def write_png(path, canvas, palette):
     data = b"\x89PNG\r\n\x1a\n"
     data += chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 3, 0, 0, 0))
     data += chunk(b"PLTE", plte)
+    if transparent_zero:
+        data += chunk(b"tRNS", b"\x00")
     data += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     data += chunk(b"IEND", b"")
     with open(path, "wb") as f:

@@ -48,8 +48,13 @@ enter_virtual_x() {
     done
 }
 
-# X calls that could wait for a window that is gone never wait long.
-xdo() { timeout 5 xdotool "$@"; }
+# Every wait is for an event, limited to $e2e_limit seconds: a minute, times
+# WENDRIX2_E2E_SLOWDOWN when the programs under test run slower (the test
+# registration of a sanitized build sets it).
+e2e_limit=$((60 * ${WENDRIX2_E2E_SLOWDOWN:-1}))
+
+# X calls that could wait for a window that is gone never wait past the limit.
+xdo() { timeout "$e2e_limit" xdotool "$@"; }
 
 # hold KEY SECONDS: the key is down for that long, as a finger holds it.
 hold() {
@@ -58,12 +63,21 @@ hold() {
     xdo keyup "$1"
 }
 
+# tap KEY: a short press, as a finger taps a key.
+tap() { hold "$1" 0.1; }
+
+# seconds_left DEADLINE: true while the clock (date +%s) is before DEADLINE.
+seconds_left() { [ "$(date +%s)" -lt "$1" ]; }
+
+# deadline: the clock $e2e_limit seconds from now.
+deadline() { echo $(($(date +%s) + e2e_limit)); }
+
 # find_window SEARCH...: the id of the first window that "xdotool search
-# SEARCH..." finds, polled for 10 s while $pid runs. Status 1 when $pid ended
-# first, 2 when the 10 s passed.
+# SEARCH..." finds, polled while $pid runs. Status 1 when $pid ended first, 2
+# when the limit passed.
 find_window() {
-    tries=0
-    while [ $tries -lt 100 ]; do
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
         window=$(xdo search "$@" 2>/dev/null | head -n 1 || true)
         if [ -n "$window" ]; then
             echo "$window"
@@ -71,7 +85,6 @@ find_window() {
         fi
         kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
-        tries=$((tries + 1))
     done
     return 2
 }
@@ -84,18 +97,29 @@ game_window() {
     case $window_status in
         0) ;;
         1) fail "the game ended before its window appeared" ;;
-        *) fail "no window titled Wendrix2 within 10 s" ;;
+        *) fail "no window titled Wendrix2 within $e2e_limit s" ;;
     esac
 }
 
-# wait_for_clean_exit NAME: $pid ends within 10 s with exit code 0, or the
-# script fails.
+# wait_until_painted WINDOW PICTURE: polls screenshots of WINDOW (an id or
+# root) into PICTURE until it shows more than a handful of colours (a window
+# can be mapped a moment before it is painted). Status 1 when the limit passed.
+wait_until_painted() {
+    until_time=$(deadline)
+    while seconds_left "$until_time"; do
+        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null && [ "$(colours_of "$2")" -gt 8 ]; then return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# wait_for_clean_exit NAME: $pid ends within the limit with exit code 0, or
+# the script fails.
 wait_for_clean_exit() {
-    tries=0
+    until_time=$(deadline)
     while kill -0 "$pid" 2>/dev/null; do
-        [ $tries -lt 100 ] || fail "$1: still running after 10 s"
+        seconds_left "$until_time" || fail "$1: still running after $e2e_limit s"
         sleep 0.1
-        tries=$((tries + 1))
     done
     code=0
     wait "$pid" || code=$?
@@ -106,6 +130,21 @@ wait_for_clean_exit() {
 # end_leftover_program: kills $pid should a failure have left it running.
 end_leftover_program() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+}
+
+# wait_for_title NAME PICTURE: polls the screen into PICTURE until the title
+# has faded in from black (13 frames of 50 ms) far enough to show 16 colours,
+# within the limit and while $pid runs; $colours holds the count.
+wait_for_title() {
+    until_time=$(deadline)
+    while :; do
+        import -window root "$2"
+        colours=$(colours_of "$2")
+        [ "$colours" -lt 16 ] || return 0
+        seconds_left "$until_time" || fail "$1: after $e2e_limit s the screen shows $colours colours, not the title"
+        [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before the title showed"
+        sleep 0.25
+    done
 }
 
 # colours_of PICTURE: how many colours the picture file holds.

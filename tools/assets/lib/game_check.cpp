@@ -6,7 +6,7 @@
 #include "effect_file.h"
 #include "file_bytes.h"
 #include "gfx/picture.h"
-#include "midi_check.h"
+#include "audio/midi_check.h"
 #include "picture_bands.h"
 #include "picture_png.h"
 
@@ -274,17 +274,9 @@ void check_music(Report& report, const std::string& directory) {
 
 std::vector<std::string> check_picture_rules(const std::vector<uint8_t>& file, int max_value, int min_width,
                                              int min_height) {
-    if (file.size() >= 8) {
-        const int width = static_cast<int16_t>(get_u16(file.data() + 4));
-        const int height = static_cast<int16_t>(get_u16(file.data() + 6));
-        if (width > 0 && height > 0 && static_cast<size_t>(width) * static_cast<size_t>(height) > largest_picture_pixels) {
-            return {"picture of " + std::to_string(width) + " x " + std::to_string(height) + " is too large"};
-        }
-    }
     PictureImage image;
-    if (!decode_picture(file.data(), file.size(), image)) {
-        return {"not a picture file (wrong magic, size not positive, or shorter than its header says)"};
-    }
+    std::string error;
+    if (!decode_picture(file.data(), file.size(), image, &error)) return {error};
     std::vector<std::string> reasons;
     const size_t count = image.pixels.size();
     const uint8_t* packed = file.data() + file.size() - image.header.packed_size;

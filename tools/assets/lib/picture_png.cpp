@@ -75,19 +75,8 @@ bool picture_from_png(const Bytes& png, PictureBand band, Bytes& picture, std::s
 }
 
 bool picture_to_png(const Bytes& picture, Bytes& png, std::string& error) {
-    if (picture.size() >= 8) {
-        const int width = static_cast<int16_t>(get_u16(picture.data() + 4));
-        const int height = static_cast<int16_t>(get_u16(picture.data() + 6));
-        if (width > 0 && height > 0 && static_cast<size_t>(width) * static_cast<size_t>(height) > largest_picture_pixels) {
-            error = "picture too large";
-            return false;
-        }
-    }
     PictureImage image;
-    if (!decode_picture(picture.data(), picture.size(), image)) {
-        error = "not a picture file (wrong magic, size, or shorter than its header says)";
-        return false;
-    }
+    if (!decode_picture(picture.data(), picture.size(), image, &error)) return false;
     lodepng::State state;
     state.encoder.auto_convert = 0;
     for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {

@@ -4,11 +4,8 @@
 #include <string>
 
 #include "file_bytes.h"
+#include "gfx/picture.h"
 #include "picture_bands.h"
-
-// The largest picture the tools accept, in pixels: far beyond any screen the
-// game draws, small enough that a hostile size cannot exhaust memory.
-constexpr size_t largest_picture_pixels = 16u * 1024u * 1024u;
 
 // Turns an 8-bit (or smaller) indexed PNG into a picture file. The PNG's
 // palette becomes the picture's, entries beyond it are 0. Fails with a reason

@@ -62,6 +62,12 @@ bool parse_input_script(const std::string& text, InputScript& script, std::strin
         ScriptStep step;
         step.call = static_cast<uint64_t>(call);
         while (words >> word) {
+            if (word == "FOCUS:off" || word == "FOCUS:on" || word == "PAUSE") {
+                step.messages.push_back(word == "PAUSE"       ? WindowMessage::pause_key
+                                        : word == "FOCUS:on" ? WindowMessage::focus_on
+                                                             : WindowMessage::focus_off);
+                continue;
+            }
             if (word.rfind("JOY:", 0) == 0) {
                 std::string reason;
                 if (!apply_joystick_token(word, step.joystick, reason)) return fail(reason);

@@ -1,6 +1,7 @@
-// Input scripts: one line per change, "CALL KEY...": from the run_scene() call
-// numbered CALL the named keys (and joystick controls) are held, until the
-// next line. '#' starts a comment.
+// Input scripts: one line per change, "CALL KEY...": from the call numbered
+// CALL the named keys (and joystick controls) are held, until the next line.
+// FOCUS:off, FOCUS:on and PAUSE on a line are window messages, sent once at
+// its call. '#' starts a comment.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,13 @@
 
 #include "platform/platform.h"
 
+enum class WindowMessage { focus_off, focus_on, pause_key };
+
 struct ScriptStep {
     uint64_t call = 0;
     std::vector<int> keys;      // scan codes held
     JoystickState joystick;     // buttons held and axes
+    std::vector<WindowMessage> messages;  // sent when the step begins
 };
 
 struct InputScript {

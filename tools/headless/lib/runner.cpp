@@ -21,6 +21,16 @@ void hold(HeadlessPlatform& platform, const ScriptStep* step) {
     platform.joystick = step->joystick;
 }
 
+void send(HeadlessPlatform& platform, const ScriptStep& step) {
+    for (const WindowMessage message : step.messages) {
+        switch (message) {
+            case WindowMessage::focus_off: platform.post_focus(false); break;
+            case WindowMessage::focus_on: platform.post_focus(true); break;
+            case WindowMessage::pause_key: platform.post_pause_key(); break;
+        }
+    }
+}
+
 std::string snapshot_name(const std::string& dir, uint64_t call) {
     char name[32];
     std::snprintf(name, sizeof name, "call-%08llu.png", static_cast<unsigned long long>(call));
@@ -32,6 +42,7 @@ std::string snapshot_name(const std::string& dir, uint64_t call) {
 RunResult run_headless(const RunOptions& options, std::ostream& dump) {
     HeadlessPlatform platform(options.start_tick);
     platform.joystick_attached = options.script.uses_joystick;
+    platform.options = options.port;
     auto game = std::make_unique<Game>();
     game->platform = &platform;
 
@@ -46,17 +57,30 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
 
     ScriptCursor cursor{&options.script};
     std::vector<HeadlessAudioEvent>& events = platform.headless_audio().events;
+    const ScriptStep* sent = nullptr;
     for (uint64_t call = 0; !options.calls || call < *options.calls; ++call) {
         const ScriptStep* step = advance_to(cursor, call);
+        if (step != sent && step != nullptr) send(platform, *step);
+        sent = step;
         hold(platform, step);
         events.clear();
-        const bool going_on = run_scene(*game);
+        // As in the game's main loop; a paused game makes no call and takes no time.
+        if (!platform.drain_messages()) {
+            result.end = RunEnd::window_quit;
+            return result;
+        }
+        const bool going_on = platform.paused() || run_scene(*game);
         result.calls = call + 1;
         if (options.dump_calls && contains(*options.dump_calls, call)) {
             dump << state_json_line(*game, call, platform.tick_count(), events) << '\n';
         }
         if (options.snapshot_calls && contains(*options.snapshot_calls, call)) {
-            if (!write_snapshot(platform, snapshot_name(options.snapshot_dir, call), result.error)) {
+            if (options.snapshot_digests != nullptr) {
+                char line[48];
+                std::snprintf(line, sizeof line, "%llu %016llx\n", static_cast<unsigned long long>(call),
+                              static_cast<unsigned long long>(snapshot_digest(platform)));
+                *options.snapshot_digests << line;
+            } else if (!write_snapshot(platform, snapshot_name(options.snapshot_dir, call), result.error)) {
                 result.end = RunEnd::snapshot_failed;
                 break;
             }

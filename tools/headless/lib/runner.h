@@ -9,17 +9,22 @@
 
 #include "call_list.h"
 #include "input_script.h"
+#include "platform/port_options.h"
 
 struct RunOptions {
     std::optional<uint64_t> calls;  // none: until the game ends
+    PortOptions port;               // focus_loss and pause_key act on the script's messages
     uint32_t start_tick = 0;
     InputScript script;
     std::optional<CallList> dump_calls;
     std::optional<CallList> snapshot_calls;
     std::string snapshot_dir = ".";
+    // When set, each snapshot is a line "CALL DIGEST" here instead of a PNG.
+    std::ostream* snapshot_digests = nullptr;
 };
 
-enum class RunEnd { calls_done, game_ended, start_up_failed, scene_failed, snapshot_failed };
+// window_quit: a focus loss ended the game at once, without its shutdown.
+enum class RunEnd { calls_done, game_ended, window_quit, start_up_failed, scene_failed, snapshot_failed };
 
 struct RunResult {
     RunEnd end = RunEnd::calls_done;

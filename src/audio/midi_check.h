@@ -1,11 +1,11 @@
-// Checking Standard MIDI Files: the header, every track, and every event in
-// each track, running status included.
+// Checking Standard MIDI Files: the header, every chunk, every track, and
+// every event in each track, running status included. The game checks each
+// piece with it before playing it; the asset tool checks the game's files.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "file_bytes.h"
+#include <vector>
 
 struct MidiSummary {
     int format = 0;
@@ -17,7 +17,7 @@ struct MidiSummary {
 };
 
 // True for a well-formed format 0 or 1 file; otherwise false with a reason.
-bool check_midi(const Bytes& file, MidiSummary& summary, std::string& error);
+bool check_midi(const std::vector<uint8_t>& file, MidiSummary& summary, std::string& error);
 
 // True when the piece's end falls on a bar line of its first time signature,
 // so that it loops without a stumble.

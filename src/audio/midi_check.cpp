@@ -1,4 +1,4 @@
-#include "midi_check.h"
+#include "audio/midi_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,6 +78,10 @@ bool check_track(Reader reader, int index, MidiSummary& summary, bool& meter_see
             }
             const uint8_t* body = reader.data + reader.at;
             if (status == 0xFF && meta_type == 0x2F) ended = true;
+            if (status == 0xFF && meta_type == 0x51 && (length != 3 || (body[0] | body[1] | body[2]) == 0)) {
+                error = where + "tempo is not a non-zero 3-byte number";
+                return false;
+            }
             if (status == 0xFF && meta_type == 0x58 && length >= 2 && !meter_seen) {
                 meter_seen = true;
                 summary.meter_numerator = body[0];
@@ -114,7 +118,7 @@ bool check_track(Reader reader, int index, MidiSummary& summary, bool& meter_see
 
 }  // namespace
 
-bool check_midi(const Bytes& file, MidiSummary& summary, std::string& error) {
+bool check_midi(const std::vector<uint8_t>& file, MidiSummary& summary, std::string& error) {
     summary = MidiSummary{};
     if (file.size() < 14 || std::memcmp(file.data(), "MThd", 4) != 0) {
         error = "not a Standard MIDI File (no \"MThd\" header)";

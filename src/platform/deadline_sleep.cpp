@@ -1,0 +1,34 @@
+#include "platform/deadline_sleep.h"
+
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr uint64_t ns_per_second = 1000000000;
+
+// Linux lets a sleeper wake up to 50 us late by default, to batch timers;
+// one nanosecond of slack keeps each frame's wake-up on its deadline.
+void tighten_timer_slack() {
+    static const bool tightened = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)tightened;
+}
+
+}  // namespace
+
+uint64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * ns_per_second + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint64_t sleep_until_ns(uint64_t deadline) {
+    tighten_timer_slack();
+    const timespec until{static_cast<time_t>(deadline / ns_per_second), static_cast<long>(deadline % ns_per_second)};
+    // A signal cuts the sleep short; the deadline stays, so sleep on to it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    return monotonic_ns();
+}

@@ -1,0 +1,54 @@
+#!/bin/sh
+# The real game with a cut music piece for stage 0, played with SDL's dummy
+# audio driver: starting a game and firing on never freezes it, the refused
+# piece is named in one line, and Escape ends the game, which writes its
+# settings.
+# Usage: sh bad_music.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
+set -eu
+
+build=$(cd "$1" && pwd)
+. "$(dirname "$0")/lib/common.sh"
+
+if outside_virtual_x; then
+    require_tools xvfb-run xauth xdotool
+    [ -d "$build/game/gxm" ] || { echo "bad_music.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
+fi
+enter_virtual_x 1024x768x24 "$0" "$@"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-bad-music-XXXXXX")
+pid=""
+cleanup() {
+    end_leftover_program
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "bad_music.sh: FAIL: $*" >&2
+    [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" >&2
+    exit 1
+}
+
+dir="$work/game"
+cp -R "$build/game" "$dir"
+head -c 1987 "$build/game/gxm/stg0.gxm" >"$dir/gxm/stg0.gxm"
+# The settings file is made old, so that the write at the end shows.
+touch -d 2001-01-01 "$dir/dat/wdcnf.gxf"
+
+(cd "$dir" && SDL_AUDIODRIVER=dummy exec "$build/wendrix2") >"$work/game.log" 2>&1 &
+pid=$!
+window=$(game_window)
+xdo windowfocus --sync "$window"
+sleep 1
+hold KP_1 0.2  # a new game: stage 0 and its (cut) music
+sleep 3
+hold KP_1 0.2  # a shot, with its effect
+sleep 1
+hold Escape 0.2
+wait_for_clean_exit "with a cut piece"
+
+[ -n "$(find "$dir/dat/wdcnf.gxf" -newermt 2002-01-01)" ] || fail "the settings were not written"
+[ "$(wc -c <"$dir/dat/wdcnf.gxf" | tr -d ' ')" = 70 ] || fail "the settings file lost bytes"
+grep -q '^wendrix2: gxm/stg0.gxm: .*; this piece is not played$' "$work/game.log" ||
+    fail "no line names the refused piece"
+echo "bad_music.sh: ok"

@@ -1,0 +1,77 @@
+// The processor scaler: every destination pixel against the nearest-neighbour
+// rule worked out pixel by pixel, at whole factors, uneven sizes and smaller
+// windows, with padded rows on both sides.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/cpu_scaler.h"
+
+namespace {
+
+struct ScaleCase {
+    int out_width;
+    int out_height;
+};
+
+class CpuScaler : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(CpuScaler, EveryPixelShowsTheSourcePixelUnderItsCentre) {
+    const ScaleCase c = GetParam();
+    // A frame of 64 x 48 with rows padded to 67 bytes, every index used.
+    constexpr int width = 64;
+    constexpr int height = 48;
+    constexpr int pitch = 67;
+    std::vector<uint8_t> frame(pitch * height, 0xEE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) frame[y * pitch + x] = static_cast<uint8_t>(x * 5 + y * 17);
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010305);
+    // Output rows padded by three pixels, which must stay as they were.
+    constexpr uint32_t untouched = 0xDEADBEEF;
+    const int out_stride = c.out_width + 3;
+    std::vector<uint32_t> out(static_cast<size_t>(out_stride) * c.out_height, untouched);
+    scale_frame(frame.data(), pitch, width, height, table, reinterpret_cast<uint8_t*>(out.data()), out_stride * 4,
+                c.out_width, c.out_height);
+    for (int y = 0; y < c.out_height; ++y) {
+        const int sy = (2 * y + 1) * height / (2 * c.out_height);
+        for (int x = 0; x < out_stride; ++x) {
+            const int sx = (2 * x + 1) * width / (2 * c.out_width);
+            const uint32_t expected = x < c.out_width ? table[frame[sy * pitch + sx]] : untouched;
+            ASSERT_EQ(out[static_cast<size_t>(y) * out_stride + x], expected)
+                << c.out_width << " x " << c.out_height << " at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CpuScaler,
+                         testing::Values(ScaleCase{64, 48}, ScaleCase{128, 96}, ScaleCase{192, 144},
+                                         ScaleCase{320, 240}, ScaleCase{144, 108}, ScaleCase{100, 57},
+                                         ScaleCase{32, 24}, ScaleCase{7, 5}, ScaleCase{129, 96}));
+
+TEST(CpuScaler, ConvertsRowsOfEveryLength) {
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<uint32_t>(i) * 0x01010101u ^ 0x00FF00FFu;
+    std::vector<uint8_t> row(40);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(250 + i * 3);
+    for (int count = 0; count <= 40; ++count) {
+        std::vector<uint32_t> out(41, 7);
+        convert_row(row.data(), table, out.data(), count);
+        for (int x = 0; x <= 40; ++x) ASSERT_EQ(out[x], x < count ? table[row[x]] : 7u) << count << " at " << x;
+    }
+}
+
+TEST(CpuScaler, FillsOnlyOutsideThePicture) {
+    constexpr int w = 9;
+    constexpr int h = 6;
+    std::vector<uint32_t> out(w * h, 1);
+    fill_outside(reinterpret_cast<uint8_t*>(out.data()), w * 4, w, h, 2, 1, 5, 3, 0xFF000000u);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = x >= 2 && x < 7 && y >= 1 && y < 4;
+            EXPECT_EQ(out[y * w + x], inside ? 1u : 0xFF000000u) << x << "," << y;
+        }
+}
+
+}  // namespace
