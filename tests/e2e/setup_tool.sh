@@ -66,19 +66,8 @@ start_setup() {
     xdo windowfocus --sync "$wid" || fail "$1: the window cannot take the focus"
 }
 
-# shoot_setup NAME: a screenshot of the tool's window, $work/NAME.png, once
-# it shows more than a handful of colours (mapped windows paint a moment later).
-shoot_setup() {
-    tries=0
-    while [ $tries -lt 50 ]; do
-        if import -window "$wid" "$work/$1.png" 2>/dev/null && [ "$(colours_of "$work/$1.png")" -gt 8 ]; then
-            return 0
-        fi
-        sleep 0.2
-        tries=$((tries + 1))
-    done
-    fail "$1: the window shows nothing"
-}
+# shoot_setup NAME: a screenshot of the tool's window, $work/NAME.png, once painted.
+shoot_setup() { wait_until_painted "$wid" "$work/$1.png" || fail "$1: the window shows nothing"; }
 
 # buttons_in_column PICTURE X: the middle row of each push button that the
 # column X of the picture crosses, top to bottom. A button ends at a dark
@@ -136,19 +125,6 @@ click_laptop_keys() {
     click_at "$1" 26 "$y"
 }
 
-wait_for_end() {
-    tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        [ $tries -lt 600 ] || fail "$1: the tool still runs 60 s later"
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-    code=0
-    wait "$pid" || code=$?
-    pid=""
-    [ "$code" -eq 0 ] || fail "$1: exit code $code"
-}
-
 # only_bindings_changed NAME BEFORE: the file is 70 bytes and differs from
 # BEFORE nowhere outside bytes 6 to 69.
 only_bindings_changed() {
@@ -193,9 +169,9 @@ space_starts_the_real_game() {
     pid=$!
     game=$(game_window)
     previous=""
-    tries=0
+    until_time=$(deadline)
     while :; do
-        [ $tries -lt 300 ] || fail "real game: the title did not settle within 60 s"
+        seconds_left "$until_time" || fail "real game: the title did not settle within $e2e_limit s"
         import -window root "$work/title.png" 2>/dev/null || true
         if [ -n "$previous" ] && [ "$(colours_of "$work/title.png")" -gt 8 ] &&
             more_than 0.002 "$(compare -metric RMSE "$work/title.png" "$work/title-previous.png" null: 2>&1 |
@@ -206,7 +182,6 @@ space_starts_the_real_game() {
         mv "$work/title.png" "$work/title-previous.png"
         kill -0 "$pid" 2>/dev/null || fail "real game: it ended on the title"
         sleep 0.2
-        tries=$((tries + 1))
     done
     xdo windowfocus --sync "$game" 2>/dev/null || true
     hold KP_1 0.3
@@ -227,7 +202,7 @@ space_starts_the_real_game() {
     done
     xdo windowfocus --sync "$(game_window)" 2>/dev/null || true
     hold Escape 0.2
-    wait_for_end "real game"
+    wait_for_clean_exit "real game"
 }
 
 # ==== 1. Change + key presses bind fire to Space and jump to X; OK clicked ====
@@ -244,7 +219,7 @@ xdo key x
 sleep 0.3
 shoot_setup keyboard-bound
 click_ok keyboard-bound
-wait_for_end keys
+wait_for_clean_exit keys
 only_bindings_changed keys "$work/before.gxf"
 [ "$(binding 0)" = 57 ] || fail "keys: fire is $(binding 0), not Space (57)"
 [ "$(binding 1)" = 45 ] || fail "keys: jump is $(binding 1), not X (45)"
@@ -268,7 +243,7 @@ shoot_setup laptop
 click_laptop_keys laptop
 shoot_setup laptop-chosen
 click_ok laptop-chosen
-wait_for_end laptop
+wait_for_clean_exit laptop
 only_bindings_changed laptop "$work/before-laptop.gxf"
 [ "$(binding 0) $(binding 1) $(binding 6) $(binding 7)" = "44 45 203 205" ] ||
     fail "laptop: fire, jump, left, right are $(binding 0) $(binding 1) $(binding 6) $(binding 7)"
@@ -283,7 +258,13 @@ in_stage_0 laptop 469 || fail "laptop: stage 0 was left"
 echo "setup_tool.sh: Laptop keys, OK: stage 0 started, run, jumped, fired and turned with Z, X and the arrows"
 
 # ==== 3. The other pages; Escape and the close box change nothing ====
+# The game itself may have written wendrix2.cfg by now: it must stay as it is.
 cp "$settings" "$work/before-cancel.gxf"
+cp "$dir/wendrix2.cfg" "$work/before-cancel.cfg" 2>/dev/null || : >"$work/before-cancel.cfg"
+options_unchanged() {
+    cmp -s "$work/before-cancel.cfg" "$dir/wendrix2.cfg" 2>/dev/null ||
+        { [ ! -s "$work/before-cancel.cfg" ] && [ ! -e "$dir/wendrix2.cfg" ]; } || fail "$1: wendrix2.cfg changed"
+}
 start_setup pages
 shoot_setup pages-keyboard
 click_change pages-keyboard 1
@@ -296,9 +277,9 @@ for tab in 2 3; do
     shoot_setup "page-$tab"
 done
 xdo key Escape
-wait_for_end escape
+wait_for_clean_exit escape
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "escape: the settings file changed"
-[ ! -e "$dir/wendrix2.cfg" ] || fail "escape: wendrix2.cfg was made"
+options_unchanged escape
 
 start_setup close-box
 shoot_setup close-box
@@ -307,8 +288,9 @@ xdo key space
 sleep 0.3
 shoot_setup close-box-twice
 "$build/tests/helpers/x11-close-window" "$wid"
-wait_for_end close-box
+wait_for_clean_exit close-box
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "close box: the settings file changed"
+options_unchanged "close box"
 echo "setup_tool.sh: Escape and the close box leave every file as it was"
 
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
@@ -319,12 +301,11 @@ click_laptop_keys missing
 shoot_setup missing-chosen
 click_ok missing-chosen
 message=""
-tries=0
-while [ -z "$message" ] || [ "$message" = "$wid" ]; do
-    [ $tries -lt 300 ] || fail "missing: no message box within 60 s"
+until_time=$(deadline)
+while [ -z "$message" ]; do
+    seconds_left "$until_time" || fail "missing: no message box within $e2e_limit s"
     message=$(xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -v "^$wid\$" | head -n 1 || true)
     sleep 0.2
-    tries=$((tries + 1))
 done
 wid_main=$wid
 wid=$message
@@ -335,7 +316,7 @@ sleep 0.5
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
 xdo key Escape
-wait_for_end missing
+wait_for_clean_exit missing
 [ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
 echo "setup_tool.sh: without a settings file the window says so and OK makes none"
 
