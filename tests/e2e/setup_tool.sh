@@ -6,7 +6,8 @@
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
 # box change nothing; a missing file is reported and not made. Then the
-# command line in a table of cases, with every kind of bad file.
+# command line in a table of cases, with every kind of bad file, and last
+# the clicks again under a window manager.
 # Buttons are found on the screenshot by their shape, not at fixed places.
 # Usage: sh setup_tool.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
@@ -28,9 +29,11 @@ dir="$work/game"
 settings="$dir/dat/wdcnf.gxf"
 setup="$build/wendrix2-setup"
 pid=""
+wm=""
 cleanup() {
     status=$?
     end_leftover_program
+    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
     if [ "$status" -eq 0 ]; then
         rm -rf "$work"
     else
@@ -378,3 +381,24 @@ cli_case directory directory 1 "not a regular file" --bind fire=Z
 env -u DISPLAY -u WAYLAND_DISPLAY "$setup" >"$work/cli.out" 2>&1 && fail "cli: no display, no options: exit code 0"
 grep -q "no display" "$work/cli.out" || fail "cli: without a display it does not say so"
 echo "setup_tool.sh: the command line's forms and every bad file behave as the table says"
+
+# ==== 6. The same clicks with a window manager: Debian's openbox ====
+if command -v openbox >/dev/null 2>&1; then
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    fresh_game_dir
+    cp "$settings" "$work/before-wm.gxf"
+    start_setup openbox
+    shoot_setup openbox
+    click_change openbox 1
+    xdo key Return
+    sleep 0.3
+    shoot_setup openbox-bound
+    click_ok openbox-bound
+    wait_for_clean_exit openbox
+    kill "$wm" 2>/dev/null || true
+    wm=""
+    only_bindings_changed openbox "$work/before-wm.gxf"
+    [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
+    echo "setup_tool.sh: under openbox, Change + Return and a click on OK bind fire to Return"
+fi
