@@ -5,7 +5,8 @@
 # change; then the real game starts with Space (in its window) and the game's
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
-# box change nothing; a missing file is reported and not made. Then the
+# box change nothing; the Display page saves the one option chosen; a missing
+# file is reported and not made. Then the
 # command line in a table of cases, with every kind of bad file, and last
 # the clicks again under a window manager.
 # Buttons are found on the screenshot by their shape, not at fixed places.
@@ -113,14 +114,18 @@ change_button_row() { buttons_in_column "$work/$1.png" "$(right_column "$1")" | 
 ok_button_row() { buttons_in_column "$work/$1.png" "$(right_column "$1")" | tail -n 1; }
 
 click_change() {
+    count=$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | wc -l)
+    [ "$count" -eq 9 ] || fail "$1: the right-hand column crosses $count buttons, not 8 Change and OK"
     y=$(change_button_row "$1" "$2")
     [ -n "$y" ] || fail "$1: no Change button number $2 on the screenshot"
     click_at "$1" "$(right_column "$1")" "$y"
 }
+# OK is the last button of the right-hand column, in the window's bottom row.
 click_ok() {
-    count=$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | wc -l)
-    [ "$count" -eq 9 ] || fail "$1: the right-hand column crosses $count buttons, not 8 Change and OK"
-    click_at "$1" "$(right_column "$1")" "$(ok_button_row "$1")"
+    y=$(ok_button_row "$1")
+    [ -n "$y" ] && [ "$y" -gt $(($(identify -format '%h' "$work/$1.png") - 50)) ] ||
+        fail "$1: no OK button at the bottom right of the screenshot"
+    click_at "$1" "$(right_column "$1")" "$y"
 }
 click_laptop_keys() {
     y=$(buttons_in_column "$work/$1.png" 26 | tail -n 1)
@@ -295,6 +300,25 @@ wait_for_clean_exit close-box
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "close box: the settings file changed"
 options_unchanged "close box"
 echo "setup_tool.sh: Escape and the close box leave every file as it was"
+
+# ==== 3b. The Display page: "In a window" chosen with the keys, OK clicked ====
+cp "$dir/wendrix2.cfg" "$work/before-display.cfg" 2>/dev/null || : >"$work/before-display.cfg"
+start_setup display
+shoot_setup display
+xdo key ctrl+Page_Down ctrl+Page_Down
+sleep 0.3
+xdo key Tab Right
+sleep 0.3
+shoot_setup display-window
+click_ok display-window
+wait_for_clean_exit display
+cmp -s "$work/before-cancel.gxf" "$settings" || fail "display: the settings file changed"
+grep -q '^display = window$' "$dir/wendrix2.cfg" || fail "display: wendrix2.cfg does not say display = window"
+grep -v '^display = ' "$dir/wendrix2.cfg" >"$work/after-display.rest"
+grep -v '^display = ' "$work/before-display.cfg" >"$work/before-display.rest" || true
+[ ! -s "$work/before-display.rest" ] || cmp -s "$work/before-display.rest" "$work/after-display.rest" ||
+    fail "display: lines other than display changed in wendrix2.cfg"
+echo "setup_tool.sh: the Display page saves display = window and nothing else"
 
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
 rm "$settings"
