@@ -5,7 +5,6 @@
 // nearest). Goal: each costs at most 1.3 times the copy of its 32-bit output.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,8 +18,6 @@ namespace {
 constexpr int width = 640;
 constexpr int height = 480;
 
-double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
-#define PRESENT_BENCHMARK(name) BENCHMARK(name)->Repetitions(5)->ComputeStatistics("min", fastest)
 // The output sizes: the frame itself, and enlarged twice and to 1440 x 1080.
 #define OUTPUT_SIZES Args({640, 480})->Args({1280, 960})->Args({1440, 1080})->ArgNames({"w", "h"})
 
@@ -45,7 +42,7 @@ void BM_PresentConvertFrame(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out_width * out_height * 4);
 }
-PRESENT_BENCHMARK(BM_PresentConvertFrame)->OUTPUT_SIZES;
+BENCHMARK(BM_PresentConvertFrame)->OUTPUT_SIZES;
 
 // The floor: one copy of the same 32-bit output, row by row into the same surface.
 void BM_CopyFrame32(benchmark::State& state) {
@@ -64,7 +61,7 @@ void BM_CopyFrame32(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out_width * out_height * 4);
 }
-PRESENT_BENCHMARK(BM_CopyFrame32)->OUTPUT_SIZES;
+BENCHMARK(BM_CopyFrame32)->OUTPUT_SIZES;
 
 // One fade step: 256 entries computed from the master palette and shown.
 void BM_FadeStep(benchmark::State& state) {
@@ -82,7 +79,7 @@ void BM_FadeStep(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 4);
 }
-PRESENT_BENCHMARK(BM_FadeStep);
+BENCHMARK(BM_FadeStep);
 
 void BM_CopyPalette(benchmark::State& state) {
     std::vector<uint8_t> source(256 * 4, 7);
@@ -94,6 +91,6 @@ void BM_CopyPalette(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 4);
 }
-PRESENT_BENCHMARK(BM_CopyPalette);
+BENCHMARK(BM_CopyPalette);
 
 }  // namespace

@@ -50,6 +50,34 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CpuScaler,
                                          ScaleCase{320, 240}, ScaleCase{144, 108}, ScaleCase{100, 57},
                                          ScaleCase{32, 24}, ScaleCase{7, 5}, ScaleCase{129, 96}));
 
+TEST(CpuScaler, DrawsOnlyTheRowsThatShowTheChangedBand) {
+    // 16 x 12 frame enlarged to 40 x 30 (2.5 times): rows 5 to 8 of the
+    // source are drawn again with other colours, every other row stays.
+    std::vector<uint8_t> frame(16 * 12);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i);
+    uint32_t before[256];
+    uint32_t after[256];
+    for (int i = 0; i < 256; ++i) {
+        before[i] = static_cast<uint32_t>(i);
+        after[i] = static_cast<uint32_t>(i) | 0x10000u;
+    }
+    std::vector<uint32_t> out(40 * 30);
+    auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+    scale_frame(frame.data(), 16, 16, 12, before, bytes, 40 * 4, 40, 30);
+    int top = -1;
+    int bottom = -1;
+    scale_frame_rows(frame.data(), 16, 16, 12, after, bytes, 40 * 4, 40, 30, 5, 9, top, bottom);
+    for (int y = 0; y < 30; ++y) {
+        const int sy = (2 * y + 1) * 12 / 60;
+        const bool redrawn = sy >= 5 && sy < 9;
+        EXPECT_EQ(redrawn, y >= top && y < bottom) << y;
+        for (int x = 0; x < 40; ++x) {
+            const uint8_t index = frame[sy * 16 + (2 * x + 1) * 16 / 80];
+            ASSERT_EQ(out[y * 40 + x], redrawn ? after[index] : before[index]) << x << "," << y;
+        }
+    }
+}
+
 TEST(CpuScaler, ConvertsRowsOfEveryLength) {
     uint32_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = static_cast<uint32_t>(i) * 0x01010101u ^ 0x00FF00FFu;

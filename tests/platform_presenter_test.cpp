@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -58,21 +59,46 @@ TEST(PlatformPresenter, FlipsKeepTheirCadenceAndNeverComeCloserThanAPeriod) {
     }
 }
 
-// A window and presenter under SDL's dummy video driver, read back through the renderer.
-class DummyScreen : public ::testing::Test {
+// A window and presenter under SDL's dummy video driver, on either present
+// path (WENDRIX2_PRESENT: the texture, or the window surface the processor
+// enlarges into), read back through the renderer or from the surface.
+class DummyScreen : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(GetParam(), ScaleMode::nearest); }
+    void TearDown() override { close(); }
+    void open(const char* path, ScaleMode scale) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        window.options.scale = ScaleMode::nearest;
+        setenv("WENDRIX2_PRESENT", path, 1);
+        window.options.scale = scale;
         std::string problem;
         ASSERT_TRUE(open_window(window, "Wendrix2", problem)) << problem;
-        ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480, ScaleMode::nearest, false));
-        SDL_GetRendererOutputSize(presenter.renderer, &output_width, &output_height);
+        ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480, scale, false));
+        EXPECT_EQ(presenter.on_surface, std::string(path) == "surface");
+        if (presenter.on_surface) {
+            SDL_GetWindowSize(window.window, &output_width, &output_height);
+        } else {
+            SDL_GetRendererOutputSize(presenter.renderer, &output_width, &output_height);
+        }
     }
-    void TearDown() override {
+    void close() {
         close_presenter(presenter);
         close_window(window);
         SDL_Quit();
+        unsetenv("WENDRIX2_PRESENT");
+    }
+    // Every pixel shown, as 0xRRGGBB, row by row.
+    std::vector<uint32_t> shown() {
+        std::vector<uint32_t> pixels(static_cast<size_t>(output_width) * output_height);
+        if (presenter.on_surface) {
+            SDL_Surface* surface = SDL_GetWindowSurface(window.window);
+            SDL_ConvertPixels(output_width, output_height, surface->format->format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, pixels.data(), output_width * 4);
+        } else {
+            SDL_RenderReadPixels(presenter.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 output_width * 4);
+        }
+        for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+        return pixels;
     }
     // The colour shown at a point of the 640 x 480 frame, as 0xRRGGBB: the
     // frame is scaled evenly and centred in the output.
@@ -80,10 +106,9 @@ protected:
         const float scale = std::min(output_width / 640.0f, output_height / 480.0f);
         const float left = (output_width - 640 * scale) / 2;
         const float top = (output_height - 480 * scale) / 2;
-        SDL_Rect point{static_cast<int>(left + (x + 0.5f) * scale), static_cast<int>(top + (y + 0.5f) * scale), 1, 1};
-        uint32_t pixel = 0;
-        SDL_RenderReadPixels(presenter.renderer, &point, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        return pixel & 0xFFFFFF;
+        const int column = static_cast<int>(left + (x + 0.5f) * scale);
+        const int row = static_cast<int>(top + (y + 0.5f) * scale);
+        return shown()[static_cast<size_t>(row) * output_width + column];
     }
 
     SdlWindow window;
@@ -92,7 +117,9 @@ protected:
     int output_height = 0;
 };
 
-TEST_F(DummyScreen, ShowsTheFrameAndAPaletteChangeAloneRecoloursIt) {
+INSTANTIATE_TEST_SUITE_P(Paths, DummyScreen, testing::Values("texture", "surface"));
+
+TEST_P(DummyScreen, ShowsTheFrameAndAPaletteChangeAloneRecoloursIt) {
     // Left half index 1, right half index 2, in rows padded to 700 bytes.
     std::vector<uint8_t> frame(700 * 480, 0);
     for (int y = 0; y < 480; ++y) {
@@ -113,13 +140,42 @@ TEST_F(DummyScreen, ShowsTheFrameAndAPaletteChangeAloneRecoloursIt) {
     EXPECT_EQ(shown_at(630, 240), 0x00FF00u);
 }
 
-TEST_F(DummyScreen, PresentsAreAtLeastASixtiethOfASecondApart) {
+TEST_P(DummyScreen, PresentsAreAtLeastASixtiethOfASecondApart) {
     std::vector<uint8_t> frame(640 * 480, 3);
     PaletteEntry palette[256] = {};
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i) present_frame(presenter, frame.data(), 640, palette);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::microseconds(3 * 1000000 / 60 - 10));
+}
+
+// Both paths show the same picture, pixel for pixel, border and all: whole
+// multiples and a plain stretch, and a frame that changes only in a band.
+class DummyScreenPaths : public DummyScreen {};
+INSTANTIATE_TEST_SUITE_P(OpenedOnTheTexturePath, DummyScreenPaths, testing::Values("texture"));
+
+TEST_P(DummyScreenPaths, BothPathsShowTheSamePicture) {
+    std::vector<uint8_t> frame(640 * 480);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / 640 * 3);
+    PaletteEntry palette[256] = {};
+    for (int i = 0; i < 256; ++i) palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), 77, 0};
+    for (const ScaleMode scale : {ScaleMode::integer, ScaleMode::nearest}) {
+        std::vector<uint32_t> pictures[2];
+        for (int path = 0; path < 2; ++path) {
+            close();
+            open(path == 0 ? "texture" : "surface", scale);
+            present_frame(presenter, frame.data(), 640, palette);
+            std::fill_n(frame.begin() + 640 * 100, 640 * 20, uint8_t{9});
+            present_frame(presenter, frame.data(), 640, palette);
+            pictures[path] = shown();
+            for (size_t i = 640 * 100; i < 640 * 120; ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / 640 * 3);
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        size_t differing = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differing, 0u) << (scale == ScaleMode::integer ? "integer" : "nearest") << ", " << output_width
+                                 << " x " << output_height;
+    }
 }
 
 TEST(PlatformScreen, WithoutADisplayTheWindowAndScreenFailQuietly) {

@@ -56,7 +56,18 @@ void convert_row(const uint8_t* from, const uint32_t table[256], uint32_t* to, i
 
 void scale_frame(const uint8_t* pixels, int pitch, int width, int height, const uint32_t table[256], uint8_t* out,
                  int out_pitch, int out_width, int out_height) {
-    if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0) return;
+    int top = 0;
+    int bottom = 0;
+    scale_frame_rows(pixels, pitch, width, height, table, out, out_pitch, out_width, out_height, 0, height, top,
+                     bottom);
+}
+
+void scale_frame_rows(const uint8_t* pixels, int pitch, int width, int height, const uint32_t table[256],
+                      uint8_t* out, int out_pitch, int out_width, int out_height, int first_row, int last_row,
+                      int& out_top, int& out_bottom) {
+    out_top = 0;
+    out_bottom = 0;
+    if (width <= 0 || height <= 0 || out_width <= 0 || out_height <= 0 || first_row >= last_row) return;
     const bool whole = out_width % width == 0;
     const int factor = out_width / width;
     std::vector<uint32_t> converted;
@@ -67,8 +78,14 @@ void scale_frame(const uint8_t* pixels, int pitch, int width, int height, const 
         for (int x = 0; x < out_width; ++x) columns[static_cast<size_t>(x)] = centre_source(x, width, out_width);
     }
     int shown = -1;  // the source row the destination row above shows
+    bool drawn = false;
     for (int y = 0; y < out_height; ++y) {
         const int source = centre_source(y, height, out_height);
+        if (source < first_row) continue;
+        if (source >= last_row) break;
+        if (!drawn) out_top = y;
+        drawn = true;
+        out_bottom = y + 1;
         uint32_t* to = row_at(out, out_pitch, y);
         if (source == shown) {
             std::memcpy(to, row_at(out, out_pitch, y - 1), static_cast<size_t>(out_width) * 4);

@@ -16,6 +16,13 @@ void convert_row(const uint8_t* from, const uint32_t table[256], uint32_t* to, i
 void scale_frame(const uint8_t* pixels, int pitch, int width, int height, const uint32_t table[256], uint8_t* out,
                  int out_pitch, int out_width, int out_height);
 
+// The same for the source rows first_row to last_row (exclusive) only: the
+// destination rows that show them are drawn, the others left as they are.
+// Sets out_top and out_bottom (exclusive) to the destination rows drawn.
+void scale_frame_rows(const uint8_t* pixels, int pitch, int width, int height, const uint32_t table[256],
+                      uint8_t* out, int out_pitch, int out_width, int out_height, int first_row, int last_row,
+                      int& out_top, int& out_bottom);
+
 // Fills the pixels of a surface_width x surface_height picture that lie
 // outside the rectangle at (x, y) of width x height with `colour`.
 void fill_outside(uint8_t* out, int out_pitch, int surface_width, int surface_height, int x, int y, int width,

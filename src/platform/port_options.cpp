@@ -40,15 +40,35 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool parse_switch(std::string_view value, bool& out) {
-    if (value == "on") {
-        out = true;
-    } else if (value == "off") {
-        out = false;
-    } else {
-        return false;
+// The names a key's values go by.
+template <typename T>
+struct Choice {
+    const char* name;
+    T value;
+};
+constexpr Choice<DisplayMode> display_choices[] = {{"fullscreen", DisplayMode::fullscreen},
+                                                   {"window", DisplayMode::window}};
+constexpr Choice<ScaleMode> scale_choices[] = {
+    {"sharp", ScaleMode::sharp}, {"integer", ScaleMode::integer}, {"nearest", ScaleMode::nearest}};
+constexpr Choice<FocusLoss> focus_loss_choices[] = {{"quit", FocusLoss::quit}, {"pause", FocusLoss::pause}};
+constexpr Choice<bool> switch_choices[] = {{"on", true}, {"off", false}};
+
+template <typename T, size_t count>
+bool parse_choice(std::string_view value, const Choice<T> (&choices)[count], T& out) {
+    for (const Choice<T>& choice : choices) {
+        if (value != choice.name) continue;
+        out = choice.value;
+        return true;
     }
-    return true;
+    return false;
+}
+
+template <typename T, size_t count>
+std::string name_of(const Choice<T> (&choices)[count], T value) {
+    for (const Choice<T>& choice : choices) {
+        if (choice.value == value) return choice.name;
+    }
+    return choices[0].name;
 }
 
 bool parse_window_side(std::string_view value, int& out) {
@@ -107,59 +127,24 @@ std::string option_values(std::string_view key) {
 }
 
 bool set_option(PortOptions& options, std::string_view key, std::string_view value) {
-    if (key == "display") {
-        if (value == "fullscreen") {
-            options.display = DisplayMode::fullscreen;
-        } else if (value == "window") {
-            options.display = DisplayMode::window;
-        } else {
-            return false;
-        }
-        return true;
-    }
+    if (key == "display") return parse_choice(value, display_choices, options.display);
     if (key == "window_width") return parse_window_side(value, options.window_width);
     if (key == "window_height") return parse_window_side(value, options.window_height);
-    if (key == "scale") {
-        if (value == "sharp") {
-            options.scale = ScaleMode::sharp;
-        } else if (value == "integer") {
-            options.scale = ScaleMode::integer;
-        } else if (value == "nearest") {
-            options.scale = ScaleMode::nearest;
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (key == "focus_loss") {
-        if (value == "quit") {
-            options.focus_loss = FocusLoss::quit;
-        } else if (value == "pause") {
-            options.focus_loss = FocusLoss::pause;
-        } else {
-            return false;
-        }
-        return true;
-    }
-    if (key == "pause_key") return parse_switch(value, options.pause_key);
-    if (key == "vsync") return parse_switch(value, options.vsync);
+    if (key == "scale") return parse_choice(value, scale_choices, options.scale);
+    if (key == "focus_loss") return parse_choice(value, focus_loss_choices, options.focus_loss);
+    if (key == "pause_key") return parse_choice(value, switch_choices, options.pause_key);
+    if (key == "vsync") return parse_choice(value, switch_choices, options.vsync);
     return false;
 }
 
 std::string option_text(const PortOptions& options, std::string_view key) {
-    if (key == "display") return options.display == DisplayMode::window ? "window" : "fullscreen";
+    if (key == "display") return name_of(display_choices, options.display);
     if (key == "window_width") return std::to_string(options.window_width);
     if (key == "window_height") return std::to_string(options.window_height);
-    if (key == "scale") {
-        switch (options.scale) {
-            case ScaleMode::sharp: return "sharp";
-            case ScaleMode::integer: return "integer";
-            case ScaleMode::nearest: return "nearest";
-        }
-    }
-    if (key == "focus_loss") return options.focus_loss == FocusLoss::pause ? "pause" : "quit";
-    if (key == "pause_key") return options.pause_key ? "on" : "off";
-    if (key == "vsync") return options.vsync ? "on" : "off";
+    if (key == "scale") return name_of(scale_choices, options.scale);
+    if (key == "focus_loss") return name_of(focus_loss_choices, options.focus_loss);
+    if (key == "pause_key") return name_of(switch_choices, options.pause_key);
+    if (key == "vsync") return name_of(switch_choices, options.vsync);
     return "";
 }
 

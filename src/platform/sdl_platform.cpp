@@ -52,7 +52,7 @@ public:
 
     bool open_screen(int width, int height) override {
         if (window_.window == nullptr) return false;
-        return presenter_.texture != nullptr || open_presenter(presenter_, window_.window, width, height,
+        return is_open(presenter_) || open_presenter(presenter_, window_.window, width, height,
                                                                window_.options.scale, window_.options.vsync);
     }
     void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {

@@ -2,28 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
+#include "platform/cpu_scaler.h"
+#include "platform/deadline_sleep.h"
 #include "platform/port_layout.h"
 
 namespace {
 
-constexpr uint64_t flips_per_second = 60;
-
-// SDL_Delay mostly oversleeps by a tenth of a millisecond; the last
-// millisecond or so is spun out on the performance counter.
-constexpr uint64_t spin_margin_ms = 1;
-
-// Returns the counter's reading once the deadline has come.
-uint64_t wait_until(uint64_t deadline) {
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return now;
-    const uint64_t remaining_ms = (deadline - now) * 1000 / frequency;
-    if (remaining_ms > spin_margin_ms) SDL_Delay(static_cast<uint32_t>(remaining_ms - spin_margin_ms));
-    while ((now = SDL_GetPerformanceCounter()) < deadline) {
-    }
-    return now;
-}
+// 1/60 s in nanoseconds, rounded up, so that flips are never closer.
+constexpr uint64_t flip_period_ns = (1000000000 + 59) / 60;
 
 // "PAUSED" in a 5 x 7 pixel font, one row of bits per line, leftmost pixel highest.
 constexpr uint8_t paused_glyphs[6][7] = {
@@ -35,8 +23,9 @@ constexpr uint8_t paused_glyphs[6][7] = {
     {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // D
 };
 
-// The mark sits in the middle of the picture, white on a dark box, in window pixels.
-void draw_paused_mark(SDL_Renderer* renderer, const PictureLayout& layout) {
+// The mark sits in the middle of the picture, white on a dark box, in window
+// pixels; `fill` paints one rectangle with a grey level.
+void draw_paused_mark(const std::function<void(const SDL_Rect&, uint8_t)>& fill, const PictureLayout& layout) {
     const int cell = std::max(1, layout.height / 160);
     constexpr int columns = 6 * 6 - 1;
     constexpr int rows = 7;
@@ -45,20 +34,21 @@ void draw_paused_mark(SDL_Renderer* renderer, const PictureLayout& layout) {
     const int box_height = (rows + 2 * margin) * cell;
     const int left = layout.x + (layout.width - box_width) / 2;
     const int top = layout.y + (layout.height - box_height) / 2;
-    const SDL_Rect box{left, top, box_width, box_height};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer, &box);
-    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    fill(SDL_Rect{left, top, box_width, box_height}, 0);
     for (int glyph = 0; glyph < 6; ++glyph) {
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < 5; ++column) {
                 if ((paused_glyphs[glyph][row] >> (4 - column) & 1) == 0) continue;
-                const SDL_Rect dot{left + (margin + glyph * 6 + column) * cell, top + (margin + row) * cell, cell,
-                                   cell};
-                SDL_RenderFillRect(renderer, &dot);
+                fill(SDL_Rect{left + (margin + glyph * 6 + column) * cell, top + (margin + row) * cell, cell, cell},
+                     255);
             }
         }
     }
+}
+
+void fill_on_renderer(SDL_Renderer* renderer, const SDL_Rect& rect, uint8_t grey) {
+    SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
+    SDL_RenderFillRect(renderer, &rect);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }
 
@@ -74,8 +64,30 @@ SDL_Texture* prescaled_texture(SdlPresenter& presenter, int factor) {
     return presenter.prescaled;
 }
 
+// The processor's path: the kept frame enlarged into the window surface.
+void draw_on_surface(SdlPresenter& presenter) {
+    PictureLayout layout;
+    // A mark over the picture hides rows that may not have changed.
+    if (presenter.paused_mark) presenter.whole_window = true;
+    if (!draw_on_window_surface(presenter.window, presenter.surface_state, presenter.frame.data(), presenter.width,
+                                presenter.height, presenter.changed_top, presenter.changed_bottom, presenter.colours,
+                                presenter.scale, presenter.whole_window, layout, presenter.drawn)) {
+        return;
+    }
+    presenter.changed_top = 0;
+    presenter.changed_bottom = 0;
+    if (presenter.paused_mark) {
+        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_window_surface(presenter.window, rect, grey); },
+                         layout);
+    }
+}
+
 // Draws the kept frame into the window as the scaling mode lays it out.
 void draw_frame(SdlPresenter& presenter) {
+    if (presenter.on_surface) {
+        draw_on_surface(presenter);
+        return;
+    }
     void* out = nullptr;
     int out_pitch = 0;
     if (SDL_LockTexture(presenter.texture, nullptr, &out, &out_pitch) != 0) return;
@@ -99,15 +111,45 @@ void draw_frame(SdlPresenter& presenter) {
     } else {
         SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, &destination);
     }
-    if (presenter.paused_mark) draw_paused_mark(presenter.renderer, layout);
+    if (presenter.paused_mark) {
+        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_on_renderer(presenter.renderer, rect, grey); },
+                         layout);
+    }
 }
 
-void keep_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
-    for (int y = 0; y < presenter.height; ++y) {
-        std::memcpy(presenter.frame.data() + static_cast<size_t>(y) * presenter.width,
-                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(presenter.width));
+void show_drawn(SdlPresenter& presenter) {
+    if (!presenter.on_surface) {
+        SDL_RenderPresent(presenter.renderer);
+        return;
     }
-    palette_to_argb(palette, presenter.colours);
+    update_window_surface(presenter.window, presenter.drawn, presenter.whole_window);
+    presenter.whole_window = false;
+}
+
+// Keeps the frame and its colours, and widens the band of rows that changed
+// since the window surface was last drawn (new colours change every row).
+void keep_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+    int top = presenter.changed_top;
+    int bottom = presenter.changed_bottom;
+    const auto mark = [&](int first, int last) {
+        top = top < bottom ? std::min(top, first) : first;
+        bottom = std::max(bottom, last);
+    };
+    for (int y = 0; y < presenter.height; ++y) {
+        uint8_t* kept = presenter.frame.data() + static_cast<size_t>(y) * presenter.width;
+        const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (std::memcmp(kept, row, static_cast<size_t>(presenter.width)) == 0) continue;
+        std::memcpy(kept, row, static_cast<size_t>(presenter.width));
+        mark(y, y + 1);
+    }
+    uint32_t colours[256];
+    palette_to_argb(palette, colours);
+    if (std::memcmp(colours, presenter.colours, sizeof colours) != 0) {
+        std::memcpy(presenter.colours, colours, sizeof colours);
+        mark(0, presenter.height);
+    }
+    presenter.changed_top = top;
+    presenter.changed_bottom = bottom;
 }
 
 }  // namespace
@@ -122,11 +164,8 @@ void palette_to_argb(const PaletteEntry* palette, uint32_t table[256]) {
 void convert_frame(const uint8_t* pixels, int pitch, const uint32_t table[256], uint8_t* out, int out_pitch,
                    int width, int height) {
     for (int y = 0; y < height; ++y) {
-        const uint8_t* source = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        uint32_t* row = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * out_pitch);
-        // One lookup and one store per pixel; unrolled, the loop itself costs nothing.
-#pragma GCC unroll 8
-        for (int x = 0; x < width; ++x) row[x] = table[source[x]];
+        convert_row(pixels + static_cast<ptrdiff_t>(y) * pitch, table,
+                    reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * out_pitch), width);
     }
 }
 
@@ -150,6 +189,26 @@ bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int 
         presenter.renderer = SDL_CreateRenderer(window, -1, flags & ~SDL_RENDERER_TARGETTEXTURE);
     }
     if (presenter.renderer == nullptr) return false;
+    presenter.scale = scale;
+    presenter.width = width;
+    presenter.height = height;
+    presenter.frame.assign(static_cast<size_t>(width) * height, 0);
+    std::fill(std::begin(presenter.colours), std::end(presenter.colours), 0xFF000000u);
+    presenter.pacer = FlipPacer{};
+    if (draws_on_processor(presenter.renderer)) {
+        // Scaling a texture on the processor costs most of a core; the
+        // window surface, enlarged into directly, a few per cent.
+        SDL_DestroyRenderer(presenter.renderer);
+        presenter.renderer = nullptr;
+        if (open_window_surface(window)) {
+            presenter.window = window;
+            presenter.on_surface = true;
+            presenter.whole_window = true;
+            return true;
+        }
+        presenter.renderer = SDL_CreateRenderer(window, -1, flags);
+        if (presenter.renderer == nullptr) return false;
+    }
     SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
     presenter.texture =
         SDL_CreateTexture(presenter.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -159,36 +218,34 @@ bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int 
     }
     // Blocky pixels, as on the old screen; only the sharp step's second half smooths.
     SDL_SetTextureScaleMode(presenter.texture, SDL_ScaleModeNearest);
-    presenter.scale = scale;
-    presenter.width = width;
-    presenter.height = height;
-    presenter.frame.assign(static_cast<size_t>(width) * height, 0);
-    std::fill(std::begin(presenter.colours), std::end(presenter.colours), 0xFF000000u);
-    presenter.pacer = FlipPacer{};
     return true;
 }
 
 void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
-    if (presenter.texture == nullptr) return;
+    if (!is_open(presenter)) return;
     keep_frame(presenter, pixels, pitch, palette);
     draw_frame(presenter);
-    // Paced from the moment each flip really went out: a wait that overslept
-    // delays the next flip too, never shortens the gap.
-    const uint64_t shown_at = wait_until(flip_deadline(presenter.pacer, SDL_GetPerformanceCounter()));
-    SDL_RenderPresent(presenter.renderer);
-    mark_flip(presenter.pacer, shown_at, SDL_GetPerformanceFrequency() / flips_per_second);
+    // A sleep to the deadline itself, without a spin; paced from the moment
+    // each flip really went out, so a wait that overslept delays the next
+    // flip too, never shortens the gap.
+    const uint64_t shown_at = sleep_until_ns(flip_deadline(presenter.pacer, monotonic_ns()));
+    show_drawn(presenter);
+    mark_flip(presenter.pacer, shown_at, flip_period_ns);
 }
 
+bool is_open(const SdlPresenter& presenter) { return presenter.texture != nullptr || presenter.on_surface; }
+
 void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
-    if (presenter.texture == nullptr) return;
+    if (!is_open(presenter)) return;
     keep_frame(presenter, pixels, pitch, palette);
     show_again(presenter);
 }
 
 void show_again(SdlPresenter& presenter) {
-    if (presenter.texture == nullptr) return;
+    if (!is_open(presenter)) return;
+    presenter.whole_window = true;  // the window changed or was uncovered: its border too
     draw_frame(presenter);
-    SDL_RenderPresent(presenter.renderer);
+    show_drawn(presenter);
 }
 
 void close_presenter(SdlPresenter& presenter) {

@@ -37,10 +37,15 @@ void switch_display_mode(SdlWindow& window) {
 }
 
 // A window resized by its user keeps that size, in the options file too. The
-// sizes a window goes through while it leaves full screen are not its user's.
+// sizes a window goes through while it leaves full screen are not its user's:
+// they last until it has the size asked for, or a second at most.
 void keep_window_size(SdlWindow& window, int width, int height) {
     constexpr uint64_t switch_settles_ms = 1000;
-    if (is_fullscreen(window) || (width == window.windowed_width && height == window.windowed_height)) return;
+    if (is_fullscreen(window)) return;
+    if (width == window.windowed_width && height == window.windowed_height) {
+        window.switched_at = 0;
+        return;
+    }
     if (window.switched_at != 0 && SDL_GetTicks64() - window.switched_at < switch_settles_ms) return;
     window.windowed_width = width;
     window.windowed_height = height;

@@ -17,7 +17,7 @@ struct SdlWindow {
     std::string options_path;  // empty: nothing is saved
     int windowed_width = 0;    // the size the window has out of full screen
     int windowed_height = 0;
-    uint64_t switched_at = 0;  // SDL's ticks at the last Alt+Enter
+    uint64_t switched_at = 0;  // SDL's ticks at the last Alt+Enter, until the switch settles
     PauseState pause;
     bool quit = false;
     bool shown_changed = false;  // the window's size or mode changed: show the picture again

@@ -1,6 +1,9 @@
 // Sonvale: one dialog that switches the game's sound on or off.
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <string_view>
+
 #include "setup_tool/sound_switch_file.h"
 
 namespace {
@@ -88,6 +91,19 @@ gboolean answer_enter(GtkWidget* dialog, GdkEventKey* event, gpointer cancel) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version print and end, without a window or a file.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("Usage: sonvale\nSwitches Wendrix2's sound on or off: run it in the game's directory,\n"
+                        "tick or clear the box and press OK (byte 5 of dat/wdcnf.gxf).\n");
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("sonvale %s\n", WENDRIX2_VERSION);
+            return 0;
+        }
+    }
     if (!gtk_init_check(&argc, &argv)) return 0;
 
     GtkCssProvider* css = gtk_css_provider_new();

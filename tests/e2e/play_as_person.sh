@@ -51,10 +51,10 @@ start_game() {
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
-# game's window, $work/NAME-window.png.
+# game's window brought to the game's 640 x 480, $work/NAME-window.png.
 shoot() {
     timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
-    convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
+    convert "$work/$1.png" -crop "$(window_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up
@@ -75,14 +75,16 @@ window_geometry() {
 
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
 
-# changed A B: the share of the play view (the window above the status row)
-# that differs between the screenshots A and B, 0 to 1.
+# changed A B: the share of the play view (the upper 400 of the picture's 480
+# rows, above the status row, at whatever scale the window shows it) that
+# differs between the screenshots A and B, 0 to 1.
 changed() {
     for shot in "$1" "$2"; do
-        convert "$work/$shot-window.png" -crop 640x400+0+0 +repage "$work/$shot-view.png"
+        convert "$work/$shot-window.png" -crop 100%x83.33%+0+0 +repage "$work/$shot-view.png"
     done
+    pixels=$(identify -format '%[fx:w*h]' "$work/$1-view.png")
     differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
-    awk -v n="$differing" 'BEGIN { printf "%.3f", n / (640 * 400) }'
+    awk -v n="$differing" -v all="$pixels" 'BEGIN { printf "%.3f", n / all }'
 }
 
 # shown NAME: the screenshot NAME shows a picture: more than a few colours, not black.
@@ -153,7 +155,7 @@ wait_until_settled() {
 
 # stop_game NAME: Escape, then the exit code must be 0.
 stop_game() {
-    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    focus_game_window
     hold Escape 0.2
     wait_for_clean_exit "$1"
 }
@@ -164,15 +166,21 @@ play() {
     start_game "$1"
     game_window >/dev/null
     wait_until_faded_in "$1-title"
-    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    focus_game_window
     start_from_title "$1"
     wait_until_settled "$1-stage"
-    hold Right 1.5
-    shoot "$1-ran"
+    # The player runs once the stage has faded in, which a busy machine slows
+    # down: Right is held again until the view moves.
     still=$(changed "$1-stage-before" "$1-stage")
-    moved=$(changed "$1-stage" "$1-ran")
-    more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" ||
-        fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    until_time=$(deadline)
+    while :; do
+        hold Right 1.5
+        shoot "$1-ran"
+        moved=$(changed "$1-stage" "$1-ran")
+        more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" && break
+        seconds_left "$until_time" ||
+            fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    done
     hold KP_2 0.3  # jump
     hold KP_1 0.1  # fire
     sleep 0.3

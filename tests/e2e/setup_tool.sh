@@ -175,7 +175,7 @@ jumping() { [ "$(player "$1" "$2" y)" -lt 369 ] && [ "$(player "$1" "$2" posture
 space_starts_the_real_game() {
     (cd "$dir" && SDL_AUDIODRIVER=dummy exec timeout 120 "$build/wendrix2") >"$work/game.log" 2>&1 &
     pid=$!
-    game=$(game_window)
+    game_window >/dev/null
     previous=""
     until_time=$(deadline)
     while :; do
@@ -191,7 +191,7 @@ space_starts_the_real_game() {
         kill -0 "$pid" 2>/dev/null || fail "real game: it ended on the title"
         sleep 0.2
     done
-    xdo windowfocus --sync "$game" 2>/dev/null || true
+    focus_game_window
     hold KP_1 0.3
     sleep 1
     import -window root "$work/after-keypad.png"
@@ -208,7 +208,7 @@ space_starts_the_real_game() {
         more_than "$differing" 100000 && break
         presses=$((presses + 1))
     done
-    xdo windowfocus --sync "$(game_window)" 2>/dev/null || true
+    focus_game_window
     hold Escape 0.2
     wait_for_clean_exit "real game"
 }
@@ -219,11 +219,11 @@ cp "$settings" "$work/before.gxf"
 start_setup keys
 shoot_setup keyboard
 click_change keyboard 1
-xdo key space
+tap space
 sleep 0.3
 shoot_setup keyboard-fire
 click_change keyboard-fire 2
-xdo key x
+tap x
 sleep 0.3
 shoot_setup keyboard-bound
 click_ok keyboard-bound
@@ -276,15 +276,15 @@ options_unchanged() {
 start_setup pages
 shoot_setup pages-keyboard
 click_change pages-keyboard 1
-xdo key x
+tap x
 sleep 0.3
 shoot_setup pages-twice  # fire and jump both on X, which the page says
 for tab in 2 3; do
-    xdo key ctrl+Page_Down
+    tap ctrl+Page_Down
     sleep 0.5
     shoot_setup "page-$tab"
 done
-xdo key Escape
+tap Escape
 wait_for_clean_exit escape
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "escape: the settings file changed"
 options_unchanged escape
@@ -292,7 +292,7 @@ options_unchanged escape
 start_setup close-box
 shoot_setup close-box
 click_change close-box 2
-xdo key space
+tap space
 sleep 0.3
 shoot_setup close-box-twice
 "$build/tests/helpers/x11-close-window" "$wid"
@@ -305,9 +305,11 @@ echo "setup_tool.sh: Escape and the close box leave every file as it was"
 cp "$dir/wendrix2.cfg" "$work/before-display.cfg" 2>/dev/null || : >"$work/before-display.cfg"
 start_setup display
 shoot_setup display
-xdo key ctrl+Page_Down ctrl+Page_Down
+tap ctrl+Page_Down
+tap ctrl+Page_Down
 sleep 0.3
-xdo key Tab Right
+tap Tab
+tap Right
 sleep 0.3
 shoot_setup display-window
 click_ok display-window
@@ -338,11 +340,11 @@ wid_main=$wid
 wid=$message
 shoot_setup missing-message
 xdo windowfocus --sync "$message" || true
-xdo key Return
+tap Return
 sleep 0.5
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
-xdo key Escape
+tap Escape
 wait_for_clean_exit missing
 [ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
 echo "setup_tool.sh: without a settings file the window says so and OK makes none"
@@ -415,7 +417,7 @@ if command -v openbox >/dev/null 2>&1; then
     start_setup openbox
     shoot_setup openbox
     click_change openbox 1
-    xdo key Return
+    tap Return
     sleep 0.3
     shoot_setup openbox-bound
     click_ok openbox-bound

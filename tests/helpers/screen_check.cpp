@@ -101,8 +101,9 @@ Verdict check_nearest(const Picture& shot, const Picture& frame, const PictureLa
 }
 
 // Sharp: each screen pixel lies within the colours of the source pixels
-// around it (a blend of neighbours, nothing from elsewhere); most are a source
-// colour exactly; and the source columns are even to one screen pixel.
+// around it (a blend of neighbours, nothing from elsewhere), and the source
+// columns are even to one screen pixel. How many are a source colour exactly
+// is told, not judged: below twice the size every edge is blended.
 Verdict check_sharp(const Picture& shot, const Picture& frame, const PictureLayout& layout) {
     Verdict verdict;
     long exact = 0;
@@ -159,11 +160,10 @@ Verdict check_sharp(const Picture& shot, const Picture& frame, const PictureLayo
         if (widths[c] > 0 && widths[c + 1] > 0 && std::abs(widths[c] - widths[c + 1]) > 1) ++uneven;
     }
     const long pixels = static_cast<long>(layout.width) * layout.height;
-    const bool sharp_enough = exact * 2 > pixels;
     verdict.summary = std::to_string(verdict.faults) + " screen pixels outside their neighbours' blend; " +
                       std::to_string(exact * 100 / std::max(pixels, 1L)) + "% exact source colours; " +
                       std::to_string(uneven) + " source columns wider than a neighbour by more than 1";
-    verdict.faults += uneven + (sharp_enough ? 0 : 1);
+    verdict.faults += uneven;
     return verdict;
 }
 

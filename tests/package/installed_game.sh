@@ -9,6 +9,7 @@
 set -eu
 
 build=$(cd "$1" && pwd)
+# shellcheck source=../e2e/lib/common.sh
 . "$2/tests/e2e/lib/common.sh"
 
 if outside_virtual_x; then

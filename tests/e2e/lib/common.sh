@@ -101,6 +101,16 @@ game_window() {
     esac
 }
 
+# focus_game_window: gives the game's window the focus. The window may be made
+# anew between its lookup and the focus: a failed try looks it up again.
+focus_game_window() {
+    focus_until=$(deadline)
+    until xdo windowfocus --sync "$(game_window)" 2>/dev/null; do
+        seconds_left "$focus_until" || fail "the game's window cannot take the focus"
+        sleep 0.1
+    done
+}
+
 # wait_until_painted WINDOW PICTURE: polls screenshots of WINDOW (an id or
 # root) into PICTURE until it shows more than a handful of colours (a window
 # can be mapped a moment before it is painted). Status 1 when the limit passed.
