@@ -17,11 +17,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-<<<<<<< HEAD
-    require_tools Xvfb xdotool xwininfo import convert compare identify python3 cmp timeout
-=======
-    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify cmp timeout
->>>>>>> setup
+    require_tools Xvfb xdotool xwininfo import convert compare identify cmp timeout
     for file in wendrix2 wendrix2-setup tools/headless/wendrix2-headless tests/helpers/x11-close-window \
         game/dat/wdcnf.gxf; do
         [ -e "$build/$file" ] || { echo "setup_tool.sh: $build/$file is missing; build everything first" >&2; exit 1; }
