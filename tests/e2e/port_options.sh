@@ -46,10 +46,6 @@ enter_virtual_x "${WENDRIX2_PORT_SCREEN}x24" "$0" "$@"
 game="$build/wendrix2"
 check="$build/tests/helpers/wendrix2-screen-check"
 export SDL_AUDIODRIVER=dummy
-# The scaling modes as the texture path draws them: on a renderer that draws
-# on the processor, as Xvfb's is, the game would otherwise take the window
-# surface path, which shows sharp as integer.
-export WENDRIX2_PRESENT=texture
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-port-XXXXXX")
 pid=""
 wm_pid=""
