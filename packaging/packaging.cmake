@@ -44,10 +44,18 @@ if(NOT SCDOC)
     message(STATUS "scdoc not found: the man pages are not built (scripts/install-deps installs it)")
 endif()
 
+# The programs that answer --help and --version themselves; Sonvale reads no
+# command line, so its launcher always prepares the game directory.
+set(PROGRAMS_WITH_OPTIONS wendrix2 wendrix2-setup)
+
 set(PACKAGING_FILES "")
 set(METAINFO_BINARIES "")
 foreach(PROGRAM ${LAUNCHED_PROGRAMS})
     install(TARGETS ${PROGRAM} RUNTIME DESTINATION ${PROGRAMS_INSTALL_DIR})
+    set(SELF_QUERIES "")
+    if(PROGRAM IN_LIST PROGRAMS_WITH_OPTIONS)
+        set(SELF_QUERIES "--help --version")
+    endif()
     configure_file(${PACKAGING_DIR}/launcher.sh.in ${PACKAGING_WORK_DIR}/bin/${PROGRAM} @ONLY)
     install(PROGRAMS ${PACKAGING_WORK_DIR}/bin/${PROGRAM} DESTINATION ${WENDRIX2_LAUNCHER_DIR})
     string(APPEND METAINFO_BINARIES "    <binary>${PROGRAM}</binary>\n")

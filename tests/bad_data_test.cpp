@@ -219,7 +219,7 @@ TEST_P(BadData, EveryDamageEndsCleanlyAndKeepsTheSettings) {
     if (c.floorless_stage_0) base.at("dat/stg0.std") = without_floor(base.at("dat/stg0.std"));
     write_file("script.txt", std::vector<uint8_t>(c.route.script.begin(), c.route.script.end()));
     const std::vector<std::string> args = {runner_path(), "--dir", dir.path(), "--input", dir.path() + "/script.txt",
-                                           "--calls", std::to_string(c.route.calls)};
+                                           "--calls", std::to_string(c.route.calls), "--write-settings"};
 
     for (const Damage& damage : damages_of(c.file, good)) {
         std::filesystem::remove_all(c.file);

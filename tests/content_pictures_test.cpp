@@ -213,6 +213,21 @@ TEST(ShippedScenes, OverlayBlocksMatchTheScreenAroundThem) {
     EXPECT_GT(same, 472 * 9 / 10) << "the give-up block's top row differs from the continue screen";
 }
 
+// The tally row (TIME from x 200, the digits the game stamps up to x 456, and
+// the FRAMES label after them) lies on the panel's fill from end to end.
+TEST(ShippedScenes, StageClearPanelHoldsTheWholeTallyRow) {
+    IndexedPicture clear = read_picture("clear");
+    const uint8_t fill = clear.at(300, 345);
+    for (int x = 192; x < 508; ++x) {
+        EXPECT_EQ(clear.at(x, 345), fill) << "above the tally at x " << x;
+        EXPECT_EQ(clear.at(x, 372), fill) << "below the tally at x " << x;
+    }
+    int label = 0;
+    for (int y = 352; y < 368; ++y)
+        for (int x = 462; x < 508; ++x) label += clear.at(x, y) != fill;
+    EXPECT_GT(label, 40) << "no FRAMES label";
+}
+
 TEST(ShippedScenes, EndingLinesSitOnTheColourTheScreenIsFilledWith) {
     IndexedPicture end0 = read_picture("end0");
     for (int line = 0; line < 3; ++line) {

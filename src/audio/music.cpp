@@ -15,19 +15,10 @@ constexpr int ending_music = -1;  // told to the platform in place of a stage nu
 
 // The whole piece is checked before the synthesizer sees it: a cut or damaged
 // file must not reach FluidSynth's player.
-bool piece_is_playable(const std::string& host) {
+bool piece_file_is_playable(const std::string& host) {
     std::vector<uint8_t> bytes;
     std::string reason;
-    MidiSummary summary;
-    if (read_game_file(host, bytes, reason) && check_midi(bytes, summary, reason)) {
-        if (summary.ticks_per_quarter == 0) {
-            reason = "its division is in time code, which the synthesizer does not play";
-        } else if (summary.length_ticks == 0) {
-            reason = "the piece lasts no time";
-        } else {
-            return true;
-        }
-    }
+    if (read_game_file(host, bytes, reason) && piece_is_playable(bytes, reason)) return true;
     report_file_failure(host, reason + "; this piece is not played");
     return false;
 }
@@ -44,6 +35,20 @@ bool start_loaded_music(Game& game, int which) {
 }
 
 }  // namespace
+
+bool piece_is_playable(const std::vector<uint8_t>& piece, std::string& reason) {
+    MidiSummary summary;
+    if (!check_midi(piece, summary, reason)) return false;
+    if (summary.ticks_per_quarter == 0) {
+        reason = "its division is in time code, which the synthesizer does not play";
+        return false;
+    }
+    if (summary.length_ticks == 0) {
+        reason = "the piece lasts no time";
+        return false;
+    }
+    return true;
+}
 
 bool open_music(Game& game) {
     MusicRecord& music = game.music;
@@ -71,7 +76,7 @@ bool load_music(Game& game, const char* file) {
     if (!music.available) return false;
     music.segment = false;
     const std::string host = host_path(file);
-    if (!piece_is_playable(host)) return false;
+    if (!piece_file_is_playable(host)) return false;
     music.segment = music.performance->load(host.c_str());
     return music.segment;
 }

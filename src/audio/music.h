@@ -1,7 +1,10 @@
 // Looping MIDI music for the stages and the ending.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/audio_platform.h"
 
@@ -12,6 +15,10 @@ struct MusicRecord {
     std::unique_ptr<MusicSynth> performance;  // the synthesizer, mixed into the sound stream
     bool segment = false;                     // a piece is loaded
 };
+
+// A well-formed Standard MIDI File (every chunk and every event checked) in
+// ticks per quarter note that lasts some time; false with the reason.
+bool piece_is_playable(const std::vector<uint8_t>& piece, std::string& reason);
 
 // Creates the synthesizer on the open sound stream; false leaves no music.
 bool open_music(Game& game);

@@ -102,8 +102,14 @@ bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     // covers the screen even where no window manager makes it do so.
     SDL_Rect desktop{0, 0, window.windowed_width, window.windowed_height};
     if (fullscreen) SDL_GetDisplayBounds(0, &desktop);
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps its size: the page scales it and offers full screen.
+    constexpr Uint32 resizable = 0;
+#else
+    constexpr Uint32 resizable = SDL_WINDOW_RESIZABLE;
+#endif
     window.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop.w, desktop.h,
-                                     SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                     resizable | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window.window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         problem = SDL_GetError();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -33,6 +34,7 @@ struct Game {
     uint32_t random_state = 0;
 
     // Settings file
+    std::string settings_copy;  // when set, the file read and written instead of the game's own
     uint8_t frame_delay = 10;
     bool sound_switch = true;
     uint32_t key_binding[8] = {};

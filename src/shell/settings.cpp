@@ -26,6 +26,10 @@ constexpr size_t joy_binding_offset = 38;
 
 constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
+std::string settings_path(const Game& game) {
+    return game.settings_copy.empty() ? host_path(settings_file) : game.settings_copy;
+}
+
 void put32(uint8_t* at, uint32_t value) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
 }
@@ -134,7 +138,7 @@ bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, mo
 
 bool read_settings(Game& game) {
     set_defaults(game);
-    const std::string path = host_path(settings_file);
+    const std::string path = settings_path(game);
     std::vector<uint8_t> file;
     std::string reason;
     if (!read_game_file(path, file, reason)) {
@@ -151,7 +155,7 @@ bool read_settings(Game& game) {
 
 bool write_settings(Game& game) {
     // Created when missing, never shortened: bytes 5 onward stay as they are.
-    const std::string path = host_path(settings_file);
+    const std::string path = settings_path(game);
     std::vector<uint8_t> bytes;
     mode_t mode = 0;
     if (!current_contents(path, bytes, mode)) return false;

@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool sox import identify
+    require_tools Xvfb xdotool sox import identify
     [ -d "$build/game/gxw" ] || { echo "audio.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
@@ -38,10 +38,6 @@ start_game() {
     pid=$!
 }
 
-focus_window() {
-    window=$(game_window)
-    xdo windowfocus --sync "$window"
-}
 
 stop_game() {
     hold Escape 0.2
@@ -94,7 +90,7 @@ fire_until_effect() {
 dir="$work/on"
 cp -R "$build/game" "$dir"
 start_game "$dir"
-focus_window
+focus_game_window
 raw="$dir.raw"
 fire_until_effect "$raw"
 # The first stage's music: three seconds of the recording without a gap.
@@ -115,7 +111,7 @@ dir="$work/off"
 cp -R "$build/game" "$dir"
 printf '\000' | dd of="$dir/dat/wdcnf.gxf" bs=1 seek=5 conv=notrunc 2>/dev/null
 start_game "$dir"
-focus_window
+focus_game_window
 wait_until_painted root "$dir.png" || fail "sound off: the title was not shown within $e2e_limit s"
 hold KP_1 0.2
 stop_game "sound off"

@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool
+    require_tools Xvfb xdotool import identify
     [ -d "$build/game/gxm" ] || { echo "bad_music.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
@@ -37,13 +37,18 @@ touch -d 2001-01-01 "$dir/dat/wdcnf.gxf"
 
 (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$build/wendrix2") >"$work/game.log" 2>&1 &
 pid=$!
-window=$(game_window)
-xdo windowfocus --sync "$window"
-sleep 1
-hold KP_1 0.2  # a new game: stage 0 and its (cut) music
-sleep 3
+game_window >/dev/null
+wait_for_title title "$work/title.png"
+focus_game_window
+# A new game: stage 0 and its (cut) music, which the game names as it refuses it.
+until_time=$(deadline)
+until grep -q 'gxm/stg0.gxm' "$work/game.log"; do
+    seconds_left "$until_time" || fail "fire, pressed for $e2e_limit s, did not reach stage 0's music"
+    hold KP_1 0.2
+    sleep 0.5
+done
 hold KP_1 0.2  # a shot, with its effect
-sleep 1
+sleep 1        # the effect plays for a moment before Escape
 hold Escape 0.2
 wait_for_clean_exit "with a cut piece"
 

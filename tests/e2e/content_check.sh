@@ -4,10 +4,14 @@
 set -eu
 build=$1
 tool="$build/tools/assets/wendrix2-assets"
-"$tool" check "$build/game"
+# One line each: what was checked, or that there is no directory to check.
+test "$("$tool" check "$build/game" | wc -l)" -eq 1
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+if "$tool" check "$scratch/none" >"$scratch/out" 2>"$scratch/err"; then exit 1; fi
+test ! -s "$scratch/out"
+test "$(cat "$scratch/err")" = "wendrix2-assets check: $scratch/none does not exist"
 "$tool" default-settings "$scratch/wdcnf.gxf"
 test "$(wc -c < "$scratch/wdcnf.gxf")" -eq 70
 printf 'mine' > "$scratch/wdcnf.gxf"

@@ -8,13 +8,14 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# expect CODE TEXT COMMAND...: the exit code is CODE and standard error (or output) holds TEXT.
+# expect CODE TEXT COMMAND...: the exit code is CODE and standard error (or
+# output) holds TEXT, unless TEXT is empty.
 expect() {
     code=$1; text=$2; shift 2
     "$@" > "$work/out" 2>&1
     got=$?
     [ "$got" = "$code" ] || fail "$*: exit code $got, expected $code"
-    grep -q -- "$text" "$work/out" || fail "$*: output lacks \"$text\": $(cat "$work/out")"
+    [ -z "$text" ] || grep -q -- "$text" "$work/out" || fail "$*: output lacks \"$text\": $(cat "$work/out")"
 }
 
 expect 0 "--input FILE" "$runner" --help
@@ -27,6 +28,25 @@ expect 1 "cannot read the input script" "$runner" --input "$work/missing.txt"
 expect 1 "cannot enter the game directory" "$runner" --dir "$work/nowhere"
 mkdir -p "$work/empty"
 expect 2 "cannot load gxp/plr.gxp" "$runner" --dir "$work/empty" --calls 1
+
+mkdir -p "$work/script-dir"
+expect 1 "the input script $work/script-dir is a directory" "$runner" --input "$work/script-dir"
+
+# The game's settings write at Escape reaches the game directory's file only
+# with --write-settings: the volume of 5000 is written back as 0, the loudest.
+game="$work/game"
+"$(dirname "$runner")/../../wendrix2-testdata" "$game"
+printf '0 ESCAPE\n' > "$work/escape.txt"
+printf '\012\210\023\000\000\001' > "$game/dat/wdcnf.gxf"
+cp "$game/dat/wdcnf.gxf" "$work/settings-before"
+expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt"
+cmp -s "$work/settings-before" "$game/dat/wdcnf.gxf" || fail "without --write-settings the settings file changed"
+expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt" --write-settings
+[ "$(od -An -tu1 "$game/dat/wdcnf.gxf" | tr -s ' ')" = " 10 0 0 0 0 1" ] ||
+    fail "with --write-settings the settings file holds$(od -An -tu1 "$game/dat/wdcnf.gxf"), not 10 0 0 0 0 1"
+rm "$game/dat/wdcnf.gxf"
+expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt"
+[ ! -e "$game/dat/wdcnf.gxf" ] || fail "without --write-settings a settings file was made"
 
 [ $failures -eq 0 ] || exit 1
 echo "headless runner command line: all cases passed"

@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify od cmp timeout
+    require_tools Xvfb xdotool xwininfo import convert compare identify od cmp timeout
     for file in wendrix2 sonvale game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
         [ -e "$build/$file" ] || { echo "play_as_person.sh: $build/$file is missing; build the game, sonvale and game_data" >&2; exit 1; }
     done
@@ -160,7 +160,7 @@ wait_until_settled() {
 
 # stop_game NAME: Escape, then the exit code must be 0.
 stop_game() {
-    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    focus_game_window
     hold Escape 0.2
     wait_for_clean_exit "$1"
 }
@@ -171,15 +171,21 @@ play() {
     start_game "$1"
     game_window >/dev/null
     wait_until_faded_in "$1-title"
-    xdo windowfocus --sync "$(game_window)" || fail "$1: the game's window cannot take the focus"
+    focus_game_window
     start_from_title "$1"
     wait_until_settled "$1-stage"
-    hold Right 1.5
-    shoot "$1-ran"
+    # The player runs once the stage has faded in, which a busy machine slows
+    # down: Right is held again until the view moves.
     still=$(changed "$1-stage-before" "$1-stage")
-    moved=$(changed "$1-stage" "$1-ran")
-    more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" ||
-        fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    until_time=$(deadline)
+    while :; do
+        hold Right 1.5
+        shoot "$1-ran"
+        moved=$(changed "$1-stage" "$1-ran")
+        more_than "$moved" 0.05 && more_than "$moved" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" && break
+        seconds_left "$until_time" ||
+            fail "$1: running right changed $moved of the view, standing 0.3 s changed $still"
+    done
     hold KP_2 0.3  # jump
     hold KP_1 0.1  # fire
     sleep 0.3

@@ -11,7 +11,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import identify od
+    require_tools Xvfb xdotool xwininfo import identify od
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
@@ -54,7 +54,7 @@ start_game "$dir"
 game_window >/dev/null
 # The title fades in from black over 13 frames of 50 ms.
 wait_for_title escape "$work/escape.png"
-xdo windowfocus --sync "$(game_window)"
+focus_game_window
 hold Escape 0.3
 wait_for_clean_exit escape
 check_settings_written "$dir" escape
@@ -75,7 +75,7 @@ dir="$work/focus"
 start_game "$dir"
 game_window >/dev/null
 wait_for_title focus "$work/focus.png"
-xdo windowfocus --sync "$(game_window)"
+focus_game_window
 # Something that does not happen takes a moment to show: the game keeps running.
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "focus: the game ended when its window got the focus"

@@ -9,10 +9,11 @@
 set -eu
 
 build=$(cd "$1" && pwd)
+# shellcheck source=../e2e/lib/common.sh
 . "$2/tests/e2e/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool import identify od sha256sum cpack dpkg-deb
+    require_tools Xvfb xdotool import identify od sha256sum cpack dpkg-deb
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 

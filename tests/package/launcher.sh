@@ -157,6 +157,17 @@ code=0
 [ "$code" -eq 0 ] && grep -q "with: --version" "$work/version.out" || fail "--version: $(cat "$work/version.out")"
 pass "--version runs the program without a game directory"
 
+# Sonvale reads no command line: its launcher prepares the directory whatever
+# the arguments, so that Sonvale never writes a settings file elsewhere.
+cp "$work/usr/libexec/wendrix2/wendrix2" "$work/usr/libexec/wendrix2/sonvale"
+home=$work/sonvale
+mkdir "$home"
+code=0
+(cd / && HOME=$home "$work/usr/games/sonvale" --version) >"$work/sonvale.out" 2>&1 || code=$?
+[ "$code" -eq 0 ] && [ "$(cat "$work/sonvale.out")" = "ran in $home/.local/share/wendrix2 with: --version" ] ||
+    fail "sonvale --version: $(cat "$work/sonvale.out")"
+pass "sonvale --version still runs in the game directory"
+
 # Read-only and full disks, made as tmpfs mounts in a mount namespace of this test alone.
 if unshare -rm true 2>/dev/null; then
     mounts=$work/mounts

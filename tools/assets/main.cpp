@@ -2,6 +2,7 @@
 // turns game files back into editable ones, and checks a game directory.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,9 +142,18 @@ bool default_settings_command(const Arguments& args, std::string& error) {
 }
 
 bool check_command(const Arguments& args, std::string& error) {
+    std::error_code status;
+    if (!std::filesystem::is_directory(args[0], status)) {
+        error = args[0] + (std::filesystem::exists(args[0], status) ? " is not a directory" : " does not exist");
+        return false;
+    }
     const std::vector<std::string> violations = check_game_directory(args[0]);
     for (const std::string& line : violations) std::printf("%s\n", line.c_str());
-    if (violations.empty()) return true;
+    if (violations.empty()) {
+        std::printf("%s: every picture, stage, effect and music file the game reads keeps every rule\n",
+                    args[0].c_str());
+        return true;
+    }
     error = std::to_string(violations.size()) + " problem(s) in " + args[0];
     return false;
 }

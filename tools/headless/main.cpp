@@ -48,6 +48,9 @@ Options:
                        for each snapshot: a 64-bit FNV-1a digest of the
                        picture's RGB rows, the bytes the PNG would hold
   --dir DIR            the game directory to run in
+  --write-settings     let the game write its settings file at the end, as
+                       the game does; without it a scratch copy takes the
+                       writes and the game directory's file is left as it is
   --help               show this text
 
 Exit status: 0 when the calls ran, the game ended with Escape or a focus loss
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
             std::cout << help_text;
             return 0;
         }
+        if (option == "--write-settings") {
+            options.write_settings = true;
+            continue;
+        }
         if (option.starts_with("--focus-loss=") || option.starts_with("--pause-key=")) {
             const size_t equals = option.find('=');
             std::string key = option.substr(2, equals - 2);
@@ -99,6 +106,8 @@ int main(int argc, char** argv) {
             if (!parse_u64(value, number) || number > UINT32_MAX) return fail("--start-tick needs a number 0-4294967295, not " + value);
             options.start_tick = static_cast<uint32_t>(number);
         } else if (option == "--input") {
+            std::error_code ignored;
+            if (std::filesystem::is_directory(value, ignored)) return fail("the input script " + value + " is a directory");
             std::ifstream in(value);
             if (!in) return fail("cannot read the input script " + value);
             std::stringstream text;

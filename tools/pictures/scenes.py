@@ -150,7 +150,9 @@ def stage_clear():
     s.logo("STAGE", 60, gold, 8, ink[0], ink[1])
     s.logo("CLEAR!", 140, gold, 8, ink[0], ink[1])
     s.blit_scaled(sheet, 0, 44, 17, 44, 286, 218, 3, plr)
-    panel(s, 180, 336, 300, 44, box[0], box[1], box[2])
+    # Wide enough for the tally the game stamps in: TIME at x 200, the digits
+    # up to x 456, and FRAMES after them.
+    panel(s, 176, 336, 340, 44, box[0], box[1], box[2])
     draw_text(c, "FRAMES", 466, 356, white[0], 1, shadow=ink[0])
     s.centred_text("ON TO THE NEXT STAGE", 410, white[1], 2, shadow=ink[0])
     return c, s.pal

@@ -1,7 +1,10 @@
 #include "runner.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "platform/headless_platform.h"
@@ -37,6 +40,41 @@ std::string snapshot_name(const std::string& dir, uint64_t call) {
     return dir + "/" + name;
 }
 
+// A copy of the game's settings file in a directory of its own, which the game
+// reads and writes in place of the player's file; removed with the copy.
+// What is not a plain file (a directory, a loop of links, ...) is reached
+// through a link, so that the game meets it as it is.
+class ScratchSettings {
+public:
+    // False when the copy cannot be made.
+    bool make(Game& game) {
+        namespace fs = std::filesystem;
+        std::error_code failure;
+        std::string dir = (fs::temp_directory_path(failure) / "wendrix2-headless-XXXXXX").string();
+        if (failure || mkdtemp(dir.data()) == nullptr) return false;
+        dir_ = dir;
+        const fs::path file = "dat/wdcnf.gxf";
+        const fs::path copy = dir_ / "wdcnf.gxf";
+        if (fs::is_regular_file(file, failure)) {
+            fs::copy_file(file, copy, failure);
+        } else if (fs::symlink_status(file, failure).type() != fs::file_type::not_found) {
+            fs::create_symlink(fs::absolute(file), copy, failure);
+        } else {
+            failure.clear();
+        }
+        if (failure) return false;
+        game.settings_copy = copy.string();
+        return true;
+    }
+    ~ScratchSettings() {
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
 }  // namespace
 
 RunResult run_headless(const RunOptions& options, std::ostream& dump) {
@@ -47,6 +85,12 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
     game->platform = &platform;
 
     RunResult result;
+    ScratchSettings scratch;
+    if (!options.write_settings && !scratch.make(*game)) {
+        result.end = RunEnd::start_up_failed;
+        result.error = "cannot make a scratch copy of the settings file dat/wdcnf.gxf";
+        return result;
+    }
     platform.create_window("Wendrix2");
     if (!start_up(*game)) {
         shut_down(*game);

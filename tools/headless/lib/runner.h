@@ -21,6 +21,7 @@ struct RunOptions {
     std::string snapshot_dir = ".";
     // When set, each snapshot is a line "CALL DIGEST" here instead of a PNG.
     std::ostream* snapshot_digests = nullptr;
+    bool write_settings = false;  // false: the game's settings file is left as it is
 };
 
 // window_quit: a focus loss ended the game at once, without its shutdown.

@@ -1,0 +1,53 @@
+// Process entry of the web build, and the calls its page makes. The page
+// starts main() once the game directory is the current directory and the
+// settings file is in place (web/index.html); main tells the page when the
+// game has ended.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/web_platform.h"
+#include "setup_tool/sound_switch_file.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+#include "state_dump.h"
+
+namespace {
+Game* running_game = nullptr;
+}
+
+int main() {
+    std::unique_ptr<Platform> platform = make_web_platform();
+    auto game = std::make_unique<Game>();
+    game->platform = platform.get();
+    running_game = game.get();
+    const int code = run_game(*game);
+    running_game = nullptr;
+    game.reset();
+    platform.reset();
+    EM_ASM({ Module['gameEnded'](); });
+    return code;
+}
+
+extern "C" {
+
+// The sound check box of the page, written as Sonvale writes it: 0 saved,
+// 1 the file cannot be opened, 2 the write failed.
+EMSCRIPTEN_KEEPALIVE int web_save_sound_switch(int checked) {
+    return static_cast<int>(save_sound_switch(settings_file_path, checked != 0));
+}
+
+// The game's records as the headless runner dumps them, with the frames
+// presented so far as the call count; empty before the game starts.
+EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
+    static std::string line;
+    line.clear();
+    if (running_game != nullptr) {
+        Platform& platform = *running_game->platform;
+        line = state_json_line(*running_game, presented_frames(), platform.tick_count(),
+                               {});
+    }
+    return line.c_str();
+}
+}
