@@ -61,6 +61,7 @@ trap cleanup EXIT
 screen=$WENDRIX2_PORT_SCREEN
 fail() {
     echo "port_options.sh: $screen: FAIL: $*" >&2
+    [ ! -s "$work/game.log" ] || { echo "--- the game's output:" >&2; tail -n 20 "$work/game.log" >&2; }
     exit 1
 }
 began=$(date +%s)
