@@ -62,3 +62,18 @@ TEST(PixelRows, EveryCopyMatchesPixelByPixelAtEveryWidth) {
                          bool keyed) { copy_rows(to, tp, from, fp, w, h, keyed, false); },
                       false, "plain, maybe overlapping");
 }
+
+// A row that ends where its memory ends: no copy reads or writes past it
+// (the sanitizer build catches any that would).
+TEST(PixelRows, NoCopyGoesPastTheEndOfItsRow) {
+    for (int width = 1; width <= 70; ++width) {
+        for (const bool keyed : {true, false}) {
+            std::vector<uint8_t> from(static_cast<size_t>(width), 3);
+            std::vector<uint8_t> to(static_cast<size_t>(width), 5);
+            from.front() = 0;
+            copy_rows(to.data(), width, from.data(), width, width, 1, keyed, true);
+            EXPECT_EQ(to.front(), keyed ? 5 : 0) << width;
+            EXPECT_EQ(to.back(), width > 1 ? 3 : to.front()) << width;
+        }
+    }
+}

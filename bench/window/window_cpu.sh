@@ -32,6 +32,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM  # so that the cleanup runs when the benchmark is stopped
 
 # A free display number, and the server on it.
 display=90
