@@ -51,10 +51,19 @@ start_game() {
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
-# game's window brought to the game's 640 x 480, $work/NAME-window.png.
+# game's picture in its window, $work/NAME-window.png, at 640 x 480.
 shoot() {
     timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
-    convert "$work/$1.png" -crop "$(window_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
+    convert "$work/$1.png" -crop "$(picture_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
+}
+
+# picture_geometry: WxH+X+Y of the game's picture on the screen. Under Xvfb
+# the game draws on the processor, where its default scaling shows the
+# largest whole multiple of 640 x 480 that fits, centred in the window.
+picture_geometry() {
+    window_geometry | awk -F '[x+]' '{
+        k = int($1 / 640); if (int($2 / 480) < k) k = int($2 / 480); if (k < 1) k = 1
+        printf "%dx%d+%d+%d", 640 * k, 480 * k, $3 + int(($1 - 640 * k) / 2), $4 + int(($2 - 480 * k) / 2) }'
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up
