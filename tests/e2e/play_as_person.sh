@@ -51,19 +51,10 @@ start_game() {
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
-# game's picture in its window, $work/NAME-window.png, at 640 x 480.
+# game's window, $work/NAME-window.png.
 shoot() {
     timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
-    convert "$work/$1.png" -crop "$(picture_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
-}
-
-# picture_geometry: WxH+X+Y of the game's picture on the screen. Under Xvfb
-# the game draws on the processor, where its default scaling shows the
-# largest whole multiple of 640 x 480 that fits, centred in the window.
-picture_geometry() {
-    window_geometry | awk -F '[x+]' '{
-        k = int($1 / 640); if (int($2 / 480) < k) k = int($2 / 480); if (k < 1) k = 1
-        printf "%dx%d+%d+%d", 640 * k, 480 * k, $3 + int(($1 - 640 * k) / 2), $4 + int(($2 - 480 * k) / 2) }'
+    convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up
@@ -84,16 +75,21 @@ window_geometry() {
 
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
 
-# changed A B: the share of the play view (the upper 400 of the picture's 480
-# rows, above the status row, at whatever scale the window shows it) that
-# differs between the screenshots A and B, 0 to 1.
+# changed A B: the share of the play view (the picture above the status row)
+# that differs between the screenshots A and B, 0 to 1. Under Xvfb the only
+# renderer is Mesa's software one, so the game enlarges the picture on the
+# processor by a whole factor (its sharp scaling shown as integer), centred.
 changed() {
+    width=$(identify -format '%w' "$work/$1-window.png")
+    height=$(identify -format '%h' "$work/$1-window.png")
+    factor=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    [ "$factor" -ge 1 ] || factor=1
+    view="$((640 * factor))x$((400 * factor))+$(((width - 640 * factor) / 2))+$(((height - 480 * factor) / 2))"
     for shot in "$1" "$2"; do
-        convert "$work/$shot-window.png" -crop 100%x83.33%+0+0 +repage "$work/$shot-view.png"
+        convert "$work/$shot-window.png" -crop "$view" +repage "$work/$shot-view.png"
     done
-    pixels=$(identify -format '%[fx:w*h]' "$work/$1-view.png")
     differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
-    awk -v n="$differing" -v all="$pixels" 'BEGIN { printf "%.3f", n / all }'
+    awk -v n="$differing" -v area=$((640 * 400 * factor * factor)) 'BEGIN { printf "%.3f", n / area }'
 }
 
 # shown NAME: the screenshot NAME shows a picture: more than a few colours, not black.
