@@ -204,14 +204,14 @@ cp -R "$build/game" "$dir"
 [ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "the content build's settings file is not 70 bytes"
 [ "$(byte_at 5)" -eq 1 ] || fail "the content build's settings file has the sound off"
 
-# Sound on: the game opens SDL's audio device, and the shutdown writes frame
-# delay 10 and the volume -2500 that the file held and no key changed, little-endian.
+# Sound on: the game opens SDL's audio device, and the shutdown writes back the frame
+# delay and the volume that the file held and no key changed.
 cp "$settings" "$work/before-on.gxf"
 play sound-on
 [ -s "$work/sound-on.raw" ] || fail "sound on: no audio was written; the sound device was not opened"
 [ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "sound on: the settings file changed its length"
-[ "$(first_five)" = "10 60 246 255 255" ] ||
-    fail "sound on: bytes 0 to 4 are $(first_five), not frame delay 10 and volume -2500"
+cmp -s -n 5 "$work/before-on.gxf" "$settings" ||
+    fail "sound on: bytes 0 to 4 are $(first_five), not the frame delay and volume the file held"
 cmp -s -i 5 "$work/before-on.gxf" "$settings" || fail "sound on: the game changed bytes 5 to 69"
 echo "play_as_person.sh: sound on: title, stage 0, ran right, exit 0, settings written, audio device opened"
 passed=$((passed + 1))
