@@ -16,18 +16,7 @@ fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
 game="$build/wendrix2"
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-audio-XXXXXX")
-pid=""
-cleanup() {
-    end_leftover_program
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "audio.sh: FAIL: $*" >&2
-    exit 1
-}
+begin_work audio.sh
 
 export SDL_AUDIODRIVER=disk
 frame_bytes=4  # 16-bit stereo, as the game asks for

@@ -15,14 +15,7 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-bad-music-XXXXXX")
-pid=""
-cleanup() {
-    end_leftover_program
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+begin_work bad_music.sh
 fail() {
     echo "bad_music.sh: FAIL: $*" >&2
     [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" >&2

@@ -18,18 +18,7 @@ enter_virtual_x 1024x768x24 "$0" "$@"
 game="$build/wendrix2"
 testdata="$build/wendrix2-testdata"
 export SDL_AUDIODRIVER=dummy
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-window-XXXXXX")
-pid=""
-cleanup() {
-    end_leftover_program
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "window.sh: FAIL: $*" >&2
-    exit 1
-}
+begin_work window.sh
 
 # start_game DIR: runs the game in DIR in the background, into $pid.
 start_game() {

@@ -17,18 +17,7 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-installed-XXXXXX")
-pid=""
-cleanup() {
-    end_leftover_program
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "installed_game.sh: FAIL: $*" >&2
-    exit 1
-}
+begin_work installed_game.sh
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
     fail "cpack: $(tail -5 "$work/cpack.log")"

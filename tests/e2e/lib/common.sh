@@ -139,6 +139,20 @@ wait_for_clean_exit() {
     [ "$code" -eq 0 ] || fail "$1: exit code $code"
 }
 
+# begin_work SCRIPT: $work, a fresh directory that the end of the script
+# removes, together with the program still running in $pid; fail MESSAGE then
+# prints "SCRIPT: FAIL: MESSAGE" and ends the script.
+begin_work() {
+    e2e_name=$1
+    work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-${1%.sh}-XXXXXX")
+    pid=""
+    trap 'end_leftover_program; rm -rf "$work"' EXIT
+}
+fail() {
+    echo "$e2e_name: FAIL: $*" >&2
+    exit 1
+}
+
 # end_leftover_program: kills $pid should a failure have left it running.
 end_leftover_program() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
