@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/midi_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const Bytes file(data, data + size);
+    const std::vector<uint8_t> file(data, data + size);
     MidiSummary summary;
     std::string error;
     if (check_midi(file, summary, error)) ends_on_bar_line(summary);
