@@ -86,6 +86,7 @@ TEST(AssetsMusic, MalformedFilesAreRefused) {
         {"format 2", header_then_track({0, 0xFF, 0x2F, 0}, 2)},
         {"format 0 with two tracks", header_then_track({0, 0xFF, 0x2F, 0}, 0, 2)},
         {"fewer tracks than the header says", header_then_track({0, 0xFF, 0x2F, 0}, 1, 2)},
+        {"escape event", header_then_track({0, 0xF7, 2, 0x90, 60, 0, 0xFF, 0x2F, 0})},
     };
     Bytes long_track = header_then_track({0, 0xFF, 0x2F, 0});
     long_track[21] = 40;

@@ -61,7 +61,12 @@ bool check_track(Reader reader, int index, MidiSummary& summary, bool& meter_see
         } else {
             status = running;
         }
-        if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+        if (status == 0xF7) {
+            // FluidSynth's looping player can spin for ever on an escape event.
+            error = where + "escape event (F7) at byte " + std::to_string(reader.at - 1);
+            return false;
+        }
+        if (status == 0xFF || status == 0xF0) {
             running = 0;  // meta and system exclusive events cancel running status
             uint8_t meta_type = 0;
             if (status == 0xFF) {
