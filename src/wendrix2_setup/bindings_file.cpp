@@ -54,6 +54,21 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// Opens an existing regular file for reading; -1 with errno set otherwise
+// (EISDIR or EINVAL for a directory or a device, which would not be read).
+// O_NONBLOCK keeps a named pipe from hanging the open.
+int open_regular(const std::string& path, struct stat& info) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 std::string unchanged(const std::string& path, const std::string& why) {
     return path + ": " + why + "; nothing was changed";
 }
@@ -74,10 +89,11 @@ Bindings default_bindings() {
 
 BindingsLoad load_bindings(const std::string& path) {
     BindingsLoad load;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    const int fd = open_regular(path, info);
     if (fd < 0) {
         load.status = errno == ENOENT ? BindingsRead::missing : BindingsRead::unreadable;
-        load.error = std::strerror(errno);
+        load.error = errno == EISDIR || errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return load;
     }
     std::vector<uint8_t> bytes;
@@ -122,18 +138,18 @@ std::string save_bindings(const std::string& path, const Bindings& bindings) {
     namespace fs = std::filesystem;
     // No O_CREAT: the file must exist. A link is followed, so the rename
     // replaces the file it points to and the link stays.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    const int fd = open_regular(path, info);
     if (fd < 0) {
         if (errno == ENOENT) return unchanged(path, "no such file (run wendrix2-setup in the game's directory)");
+        if (errno == EISDIR || errno == EINVAL) return unchanged(path, "not a regular file");
         return unchanged(path, std::string("cannot be opened: ") + std::strerror(errno));
     }
-    struct stat info {};
     std::vector<uint8_t> bytes;
-    const bool read_ok = fstat(fd, &info) == 0 && read_all(fd, bytes);
+    const bool read_ok = read_all(fd, bytes);
     const int read_error = errno;
     close(fd);
     if (!read_ok) return unchanged(path, std::string("cannot be read: ") + std::strerror(read_error));
-    if (!S_ISREG(info.st_mode)) return unchanged(path, "not a regular file");
     // No write permission means read-only for every user, root included.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return unchanged(path, "the file is read-only");
     if (bytes.size() < settings_length) return short_file_text(path, bytes.size()) + "; nothing was changed";

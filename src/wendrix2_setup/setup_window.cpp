@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "input/input.h"
 #include "platform/key_names.h"
@@ -67,6 +69,40 @@ std::string joy_choice_text(uint32_t code) {
         if (code == joy_stick_codes[i]) return sticks[i];
     }
     return joy_text(code);
+}
+
+// A page of the eight actions: name, role, the binding's widget from
+// `values` and a button that starts a change; a status line; the page's buttons.
+GtkWidget* action_page(SetupWindow& setup, GtkWidget* const (&values)[8], const char* row_button, GCallback on_row,
+                       GtkWidget*& status, std::initializer_list<std::pair<const char*, GCallback>> page_buttons) {
+    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_container_set_border_width(GTK_CONTAINER(page), 12);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
+    for (int i = 0; i < 8; ++i) {
+        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].title), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), dim_label(action_names[i].role), 1, i, 1, 1);
+        gtk_widget_set_hexpand(values[i], TRUE);
+        gtk_grid_attach(GTK_GRID(grid), values[i], 2, i, 1, 1);
+        GtkWidget* button = gtk_button_new_with_label(row_button);
+        g_object_set_data(G_OBJECT(button), "action", GINT_TO_POINTER(i));
+        g_signal_connect(button, "clicked", on_row, &setup);
+        gtk_grid_attach(GTK_GRID(grid), button, 3, i, 1, 1);
+    }
+    gtk_box_pack_start(GTK_BOX(page), grid, FALSE, FALSE, 0);
+    status = left_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(status), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(status), 60);
+    gtk_box_pack_start(GTK_BOX(page), status, FALSE, FALSE, 0);
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    for (const auto& [text, on_click] : page_buttons) {
+        GtkWidget* button = gtk_button_new_with_label(text);
+        g_signal_connect(button, "clicked", on_click, &setup);
+        gtk_box_pack_start(GTK_BOX(buttons), button, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
+    return page;
 }
 
 // ---- Keyboard ----
@@ -150,36 +186,10 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
 }
 
 GtkWidget* keyboard_page(SetupWindow& setup) {
-    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(page), 12);
-    GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
-    for (int i = 0; i < 8; ++i) {
-        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].title), 0, i, 1, 1);
-        gtk_grid_attach(GTK_GRID(grid), dim_label(action_names[i].role), 1, i, 1, 1);
-        setup.key_labels[i] = left_label("");
-        gtk_widget_set_hexpand(setup.key_labels[i], TRUE);
-        gtk_grid_attach(GTK_GRID(grid), setup.key_labels[i], 2, i, 1, 1);
-        GtkWidget* change = gtk_button_new_with_label("Change");
-        gtk_widget_set_name(change, (std::string("change-key-") + action_names[i].id).c_str());
-        g_object_set_data(G_OBJECT(change), "action", GINT_TO_POINTER(i));
-        g_signal_connect(change, "clicked", G_CALLBACK(on_change_key), &setup);
-        gtk_grid_attach(GTK_GRID(grid), change, 3, i, 1, 1);
-    }
-    gtk_box_pack_start(GTK_BOX(page), grid, FALSE, FALSE, 0);
-    setup.key_status = left_label("Change, then press a key. Escape ends the game, F3 and F4 change the volume.");
-    gtk_label_set_line_wrap(GTK_LABEL(setup.key_status), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(setup.key_status), 60);
-    gtk_box_pack_start(GTK_BOX(page), setup.key_status, FALSE, FALSE, 0);
-    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    GtkWidget* laptop = gtk_button_new_with_label("Laptop keys");
-    GtkWidget* defaults = gtk_button_new_with_label("Defaults");
-    g_signal_connect(laptop, "clicked", G_CALLBACK(on_laptop_keys), &setup);
-    g_signal_connect(defaults, "clicked", G_CALLBACK(on_default_keys), &setup);
-    gtk_box_pack_start(GTK_BOX(buttons), laptop, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(buttons), defaults, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
+    for (GtkWidget*& label : setup.key_labels) label = left_label("");
+    GtkWidget* page = action_page(setup, setup.key_labels, "Change", G_CALLBACK(on_change_key), setup.key_status,
+                                  {{"Laptop keys", G_CALLBACK(on_laptop_keys)}, {"Defaults", G_CALLBACK(on_default_keys)}});
+    set_key_status(setup, "Change, then press a key. Escape ends the game, F3 and F4 change the volume.");
     show_keys(setup);
     return page;
 }
@@ -274,34 +284,13 @@ void on_default_joy(GtkButton*, gpointer data) {
 }
 
 GtkWidget* controller_page(SetupWindow& setup) {
-    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(page), 12);
-    GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
     for (int i = 0; i < 8; ++i) {
-        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].title), 0, i, 1, 1);
-        gtk_grid_attach(GTK_GRID(grid), dim_label(action_names[i].role), 1, i, 1, 1);
         setup.joy_combos[i] = gtk_combo_box_text_new();
-        gtk_widget_set_hexpand(setup.joy_combos[i], TRUE);
         g_object_set_data(G_OBJECT(setup.joy_combos[i]), "action", GINT_TO_POINTER(i));
         g_signal_connect(setup.joy_combos[i], "changed", G_CALLBACK(on_joy_chosen), &setup);
-        gtk_grid_attach(GTK_GRID(grid), setup.joy_combos[i], 2, i, 1, 1);
-        GtkWidget* press = gtk_button_new_with_label("Press");
-        g_object_set_data(G_OBJECT(press), "action", GINT_TO_POINTER(i));
-        g_signal_connect(press, "clicked", G_CALLBACK(on_press_joy), &setup);
-        gtk_grid_attach(GTK_GRID(grid), press, 3, i, 1, 1);
     }
-    gtk_box_pack_start(GTK_BOX(page), grid, FALSE, FALSE, 0);
-    setup.joy_status = left_label("");
-    gtk_label_set_line_wrap(GTK_LABEL(setup.joy_status), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(setup.joy_status), 60);
-    gtk_box_pack_start(GTK_BOX(page), setup.joy_status, FALSE, FALSE, 0);
-    GtkWidget* defaults = gtk_button_new_with_label("Defaults");
-    g_signal_connect(defaults, "clicked", G_CALLBACK(on_default_joy), &setup);
-    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(buttons), defaults, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
+    GtkWidget* page = action_page(setup, setup.joy_combos, "Press", G_CALLBACK(on_press_joy), setup.joy_status,
+                                  {{"Defaults", G_CALLBACK(on_default_joy)}});
     show_joy(setup);
     return page;
 }

@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool sox import identify
+    require_tools Xvfb xdotool sox import identify
     [ -d "$build/game/gxw" ] || { echo "audio.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"

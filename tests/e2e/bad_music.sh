@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool import identify
+    require_tools Xvfb xdotool import identify
     [ -d "$build/game/gxm" ] || { echo "bad_music.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"

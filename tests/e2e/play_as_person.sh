@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify od cmp timeout
+    require_tools Xvfb xdotool xwininfo import convert compare identify od cmp timeout
     for file in wendrix2 sonvale game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
         [ -e "$build/$file" ] || { echo "play_as_person.sh: $build/$file is missing; build the game, sonvale and game_data" >&2; exit 1; }
     done
@@ -51,10 +51,10 @@ start_game() {
 }
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
-# game's window brought to the game's 640 x 480, $work/NAME-window.png.
+# game's window, $work/NAME-window.png.
 shoot() {
     timeout "$e2e_limit" import -window root "$work/$1.png" || fail "$1: no screenshot"
-    convert "$work/$1.png" -crop "$(window_geometry)" +repage -resize "640x480!" "$work/$1-window.png"
+    convert "$work/$1.png" -crop "$(window_geometry)" +repage "$work/$1-window.png"
 }
 
 # window_geometry: WxH+X+Y of the game's window on the screen, looked up
@@ -75,16 +75,21 @@ window_geometry() {
 
 brightness_of() { convert "$1" -format '%[fx:mean]' info:; }
 
-# changed A B: the share of the play view (the upper 400 of the picture's 480
-# rows, above the status row, at whatever scale the window shows it) that
-# differs between the screenshots A and B, 0 to 1.
+# changed A B: the share of the play view (the picture above the status row)
+# that differs between the screenshots A and B, 0 to 1. Under Xvfb the only
+# renderer is Mesa's software one, so the game enlarges the picture on the
+# processor by a whole factor (its sharp scaling shown as integer), centred.
 changed() {
+    width=$(identify -format '%w' "$work/$1-window.png")
+    height=$(identify -format '%h' "$work/$1-window.png")
+    factor=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    [ "$factor" -ge 1 ] || factor=1
+    view="$((640 * factor))x$((400 * factor))+$(((width - 640 * factor) / 2))+$(((height - 480 * factor) / 2))"
     for shot in "$1" "$2"; do
-        convert "$work/$shot-window.png" -crop 100%x83.33%+0+0 +repage "$work/$shot-view.png"
+        convert "$work/$shot-window.png" -crop "$view" +repage "$work/$shot-view.png"
     done
-    pixels=$(identify -format '%[fx:w*h]' "$work/$1-view.png")
     differing=$(compare -metric AE -fuzz 5% "$work/$1-view.png" "$work/$2-view.png" null: 2>&1 || true)
-    awk -v n="$differing" -v all="$pixels" 'BEGIN { printf "%.3f", n / all }'
+    awk -v n="$differing" -v area=$((640 * 400 * factor * factor)) 'BEGIN { printf "%.3f", n / area }'
 }
 
 # shown NAME: the screenshot NAME shows a picture: more than a few colours, not black.

@@ -189,13 +189,21 @@ for wm in none openbox; do
             sleep 0.25
         done
     fi
-    for mode in integer sharp nearest; do
-        start_game --scale=$mode
-        wait_for_size "${screen_width}x${screen_height}" "$wm $mode: full screen"
-        wait_for_picture $mode "$wm $mode"
-        say "$wm: $(cat "$work/check.txt")"
-        stop_game
+    # Both present paths: the texture, and the window surface the frame is
+    # enlarged into on the processor, where sharp is shown as integer.
+    for path in texture surface; do
+        export WENDRIX2_PRESENT=$path
+        for mode in integer sharp nearest; do
+            expected=$mode
+            [ "$path:$mode" != surface:sharp ] || expected=integer
+            start_game --scale=$mode
+            wait_for_size "${screen_width}x${screen_height}" "$wm $path $mode: full screen"
+            wait_for_picture $expected "$wm $path $mode"
+            say "$wm, $path: $(cat "$work/check.txt")"
+            stop_game
+        done
     done
+    unset WENDRIX2_PRESENT
 done
 
 grep -q "^wendrix2: wendrix2.cfg:1: unknown key 'colour'" "$work/game.log" &&
@@ -203,6 +211,11 @@ grep -q "^wendrix2: wendrix2.cfg:1: unknown key 'colour'" "$work/game.log" &&
     fail "the bad options file was not reported: $(head -n 3 "$work/game.log")"
 
 [ "$screen" = 1920x1080 ] || exit 0
+
+# From here on the game picks its present path itself: under Xvfb the only
+# renderer is Mesa's software one, so it enlarges on the processor, and its
+# default sharp scaling shows as integer.
+sharp_here=integer
 
 # The window's size when none is kept: the largest whole multiple that fits.
 windowed=1280x960
@@ -212,7 +225,7 @@ cp "$work/game/dat/wdcnf.gxf" "$work/settings.before"
 # new size is kept in the options file and used at the next start.
 start_game
 wait_for_size "${screen_width}x${screen_height}" "toggle: full screen"
-wait_for_picture sharp "toggle: full screen"
+wait_for_picture $sharp_here "toggle: full screen"
 xdo windowactivate --sync "$(game_window)" 2>/dev/null || xdo windowfocus --sync "$(game_window)"
 xdo keydown Alt_L
 tap Return
@@ -233,7 +246,7 @@ running "after Alt+Enter twice"
 stop_game
 start_game --window
 wait_for_size 800x600 "the next start in a window"
-wait_for_picture sharp "the kept window" "$(game_window)"
+wait_for_picture $sharp_here "the kept window" "$(game_window)"
 say "$(cat "$work/check.txt")"
 say "Alt+Enter: ${screen_width}x${screen_height} -> $windowed -> resized 800x600 -> full screen, running; kept for the next start"
 
@@ -252,7 +265,7 @@ say "Pause key: frozen under the PAUSED mark, and on again"
 # goes on when the focus comes back.
 cp "$work/game/wendrix2.cfg" "$work/options.before"
 start_game --focus-loss=pause
-wait_for_picture sharp "focus pause"
+wait_for_picture $sharp_here "focus pause"
 xdo windowactivate --sync "$(game_window)"
 xterm -T focus-thief -e sleep 600 &
 thief_pid=$!
@@ -268,7 +281,7 @@ say "focus lost with --focus-loss=pause: paused for 5 s, on again with the focus
 
 # The default: the focus lost ends the game at once, leaving the player's files as they were.
 start_game
-wait_for_picture sharp "focus quit"
+wait_for_picture $sharp_here "focus quit"
 xdo windowactivate --sync "$(game_window)"
 xdo windowactivate --sync "$thief"
 wait_for_clean_exit "focus quit"

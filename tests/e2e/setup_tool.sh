@@ -5,8 +5,10 @@
 # change; then the real game starts with Space (in its window) and the game's
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
-# box change nothing; a missing file is reported and not made. Then the
-# command line in a table of cases, with every kind of bad file.
+# box change nothing; the Display page saves the one option chosen; a missing
+# file is reported and not made. Then the
+# command line in a table of cases, with every kind of bad file, and last
+# the clicks again under a window manager.
 # Buttons are found on the screenshot by their shape, not at fixed places.
 # Usage: sh setup_tool.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
@@ -15,7 +17,11 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify python3 cmp timeout
+<<<<<<< HEAD
+    require_tools Xvfb xdotool xwininfo import convert compare identify python3 cmp timeout
+=======
+    require_tools xvfb-run xauth xdotool xwininfo import convert compare identify cmp timeout
+>>>>>>> setup
     for file in wendrix2 wendrix2-setup tools/headless/wendrix2-headless tests/helpers/x11-close-window \
         game/dat/wdcnf.gxf; do
         [ -e "$build/$file" ] || { echo "setup_tool.sh: $build/$file is missing; build everything first" >&2; exit 1; }
@@ -28,9 +34,11 @@ dir="$work/game"
 settings="$dir/dat/wdcnf.gxf"
 setup="$build/wendrix2-setup"
 pid=""
+wm=""
 cleanup() {
     status=$?
     end_leftover_program
+    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
     if [ "$status" -eq 0 ]; then
         rm -rf "$work"
     else
@@ -66,11 +74,8 @@ start_setup() {
     xdo windowfocus --sync "$wid" || fail "$1: the window cannot take the focus"
 }
 
-# shoot_setup NAME: a screenshot of the tool's window, $work/NAME.png, once
-# it shows more than a handful of colours (mapped windows paint a moment later).
-shoot_setup() {
-    wait_until_painted "$wid" "$work/$1.png" || fail "$1: the window shows nothing"
-}
+# shoot_setup NAME: a screenshot of the tool's window, $work/NAME.png, once painted.
+shoot_setup() { wait_until_painted "$wid" "$work/$1.png" || fail "$1: the window shows nothing"; }
 
 # buttons_in_column PICTURE X: the middle row of each push button that the
 # column X of the picture crosses, top to bottom. A button ends at a dark
@@ -78,25 +83,22 @@ shoot_setup() {
 # it, and its fill is grey, not the page's white: tabs, panels and lines of
 # text are not buttons.
 buttons_in_column() {
-    convert "$1" -crop "1x100000+$2+0" +repage -colorspace Gray -depth 8 txt:- | python3 -c '
-import re, sys
-rows = []
-for line in sys.stdin:
-    m = re.match(r"0,(\d+):\s*\((\d+)", line)
-    if m:
-        rows.append(int(m.group(2)))
-previous = -1
-for bottom, value in enumerate(rows):
-    if value >= 0xC0:
-        continue
-    tops = [t for t in range(previous + 1, bottom - 19) if rows[t] < 0xD4]
-    previous = bottom
-    if not tops or bottom - tops[-1] > 60 or rows[tops[-1]] <= value:
-        continue
-    fill = rows[tops[-1] + 3:bottom - 2]
-    if sum(fill) / len(fill) < 250:
-        print((tops[-1] + bottom) // 2)
-'
+    convert "$1" -crop "1x100000+$2+0" +repage -colorspace Gray -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\).*/\1 \2/p' | awk '
+        { v[$1] = $2; n = $1 + 1 }
+        END {
+            previous = -1
+            for (b = 0; b < n; b++) {
+                if (v[b] >= 192) continue
+                top = -1
+                for (t = previous + 1; t <= b - 20; t++) if (v[t] < 212) top = t
+                previous = b
+                if (top < 0 || b - top > 60 || v[top] <= v[b]) continue
+                sum = 0; count = 0
+                for (i = top + 3; i < b - 2; i++) { sum += v[i]; count++ }
+                if (sum / count < 250) print int((top + b) / 2)
+            }
+        }'
 }
 
 window_width() { identify -format '%w' "$work/$1.png"; }
@@ -116,22 +118,24 @@ change_button_row() { buttons_in_column "$work/$1.png" "$(right_column "$1")" | 
 ok_button_row() { buttons_in_column "$work/$1.png" "$(right_column "$1")" | tail -n 1; }
 
 click_change() {
+    count=$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | wc -l)
+    [ "$count" -eq 9 ] || fail "$1: the right-hand column crosses $count buttons, not 8 Change and OK"
     y=$(change_button_row "$1" "$2")
     [ -n "$y" ] || fail "$1: no Change button number $2 on the screenshot"
     click_at "$1" "$(right_column "$1")" "$y"
 }
+# OK is the last button of the right-hand column, in the window's bottom row.
 click_ok() {
-    count=$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | wc -l)
-    [ "$count" -eq 9 ] || fail "$1: the right-hand column crosses $count buttons, not 8 Change and OK"
-    click_at "$1" "$(right_column "$1")" "$(ok_button_row "$1")"
+    y=$(ok_button_row "$1")
+    [ -n "$y" ] && [ "$y" -gt $(($(identify -format '%h' "$work/$1.png") - 50)) ] ||
+        fail "$1: no OK button at the bottom right of the screenshot"
+    click_at "$1" "$(right_column "$1")" "$y"
 }
 click_laptop_keys() {
     y=$(buttons_in_column "$work/$1.png" 26 | tail -n 1)
     [ -n "$y" ] || fail "$1: no Laptop keys button on the screenshot"
     click_at "$1" 26 "$y"
 }
-
-wait_for_end() { wait_for_clean_exit "$1"; }
 
 # only_bindings_changed NAME BEFORE: the file is 70 bytes and differs from
 # BEFORE nowhere outside bytes 6 to 69.
@@ -157,16 +161,16 @@ run_headless() {
     cp "$work/$1-settings-before" "$settings"  # the runner's shutdown write is not the tool's business
 }
 
-# state NAME CALL EXPRESSION: a Python expression over the record d of CALL.
-state() {
-    python3 -c '
-import json, sys
-for line in open(sys.argv[1]):
-    d = json.loads(line)
-    if d["call"] == int(sys.argv[2]):
-        print(eval(sys.argv[3]))
-' "$work/$1.jsonl" "$2" "$3"
-}
+# record NAME CALL: the runner's JSON line for CALL. The fields below are
+# read from it: the scene, the stage number, a field of Player, the shots' ages.
+record() { grep "^{\"call\":$2," "$work/$1.jsonl" || fail "$1: no record of call $2"; }
+scene_of() { record "$1" "$2" | sed -n 's/.*"scene":\([0-9]*\),.*/\1/p'; }
+stage_of() { record "$1" "$2" | sed -n 's/.*"Stage":{"number":\([0-9]*\).*/\1/p'; }
+player() { record "$1" "$2" | sed -n "s/.*\"Player\":{[^}]*\"$3\":\(-*[0-9]*\).*/\1/p"; }
+shots_flying() { record "$1" "$2" | grep -o '"age":[1-9][0-9]*' | wc -l; }
+in_stage_0() { [ "$(scene_of "$1" "$2") $(stage_of "$1" "$2")" = "3 0" ]; }
+jumping() { [ "$(player "$1" "$2" y)" -lt 369 ] && [ "$(player "$1" "$2" posture)" -ge 1 ] &&
+    [ "$(player "$1" "$2" posture)" -le 2 ]; }
 
 # ---- the real game ----
 
@@ -177,9 +181,9 @@ space_starts_the_real_game() {
     pid=$!
     game_window >/dev/null
     previous=""
-    tries=0
+    until_time=$(deadline)
     while :; do
-        [ $tries -lt 300 ] || fail "real game: the title did not settle within 60 s"
+        seconds_left "$until_time" || fail "real game: the title did not settle within $e2e_limit s"
         import -window root "$work/title.png" 2>/dev/null || true
         if [ -n "$previous" ] && [ "$(colours_of "$work/title.png")" -gt 8 ] &&
             more_than 0.002 "$(compare -metric RMSE "$work/title.png" "$work/title-previous.png" null: 2>&1 |
@@ -190,7 +194,6 @@ space_starts_the_real_game() {
         mv "$work/title.png" "$work/title-previous.png"
         kill -0 "$pid" 2>/dev/null || fail "real game: it ended on the title"
         sleep 0.2
-        tries=$((tries + 1))
     done
     focus_game_window
     hold KP_1 0.3
@@ -211,7 +214,7 @@ space_starts_the_real_game() {
     done
     focus_game_window
     hold Escape 0.2
-    wait_for_end "real game"
+    wait_for_clean_exit "real game"
 }
 
 # ==== 1. Change + key presses bind fire to Space and jump to X; OK clicked ====
@@ -228,7 +231,7 @@ tap x
 sleep 0.3
 shoot_setup keyboard-bound
 click_ok keyboard-bound
-wait_for_end keys
+wait_for_clean_exit keys
 only_bindings_changed keys "$work/before.gxf"
 [ "$(binding 0)" = 57 ] || fail "keys: fire is $(binding 0), not Space (57)"
 [ "$(binding 1)" = 45 ] || fail "keys: jump is $(binding 1), not X (45)"
@@ -238,12 +241,10 @@ echo "setup_tool.sh: Change + Space, Change + X, OK: fire and jump bound, only t
 
 # The game's state: Space starts a game, X jumps, keypad 1 starts nothing.
 run_headless space '0\n30 SPACE\n40\n300 X\n330\n' '299,312'
-[ "$(state space 299 'd["scene"], d["Stage"]["number"]')" = "(3, 0)" ] ||
-    fail "headless: Space did not start stage 0: $(state space 299 'd["scene"]')"
-[ "$(state space 312 'd["Player"]["y"] < 369 and d["Player"]["posture"] in (1, 2)')" = True ] ||
-    fail "headless: X did not jump: $(state space 312 'd["Player"]')"
+in_stage_0 space 299 || fail "headless: Space did not start stage 0: $(record space 299)"
+jumping space 312 || fail "headless: X did not jump: $(record space 312)"
 run_headless keypad '0\n30 NUMPAD1\n40\n' '299'
-[ "$(state keypad 299 'd["scene"]')" = 0 ] || fail "headless: keypad 1 still starts a game"
+[ "$(scene_of keypad 299)" = 0 ] || fail "headless: keypad 1 still starts a game"
 space_starts_the_real_game
 echo "setup_tool.sh: the game starts with Space (in its window and its state) and jumps with X"
 
@@ -254,26 +255,28 @@ shoot_setup laptop
 click_laptop_keys laptop
 shoot_setup laptop-chosen
 click_ok laptop-chosen
-wait_for_end laptop
+wait_for_clean_exit laptop
 only_bindings_changed laptop "$work/before-laptop.gxf"
 [ "$(binding 0) $(binding 1) $(binding 6) $(binding 7)" = "44 45 203 205" ] ||
     fail "laptop: fire, jump, left, right are $(binding 0) $(binding 1) $(binding 6) $(binding 7)"
 run_headless laptop '0\n30 Z\n40\n300 Z\n303\n320 RIGHT\n380 RIGHT X\n390 RIGHT\n400\n420 LEFT\n470\n' \
     '299,302,379,395,469'
-[ "$(state laptop 299 'd["scene"], d["Stage"]["number"]')" = "(3, 0)" ] || fail "laptop: Z did not start stage 0"
-[ "$(state laptop 302 'any(s["age"] > 0 for s in d["shots"])')" = True ] || fail "laptop: Z did not fire"
-[ "$(state laptop 379 'd["Player"]["x"] > 64')" = True ] || fail "laptop: Right did not run right"
-[ "$(state laptop 395 'd["Player"]["posture"] in (1, 2)')" = True ] || fail "laptop: X did not jump"
-[ "$(state laptop 469 'd["Player"]["facing"]')" != "$(state laptop 379 'd["Player"]["facing"]')" ] ||
-    fail "laptop: Left did not turn the player"
-[ "$(state laptop 469 'd["scene"], d["Stage"]["number"]')" = "(3, 0)" ] || fail "laptop: stage 0 was left"
+in_stage_0 laptop 299 || fail "laptop: Z did not start stage 0"
+[ "$(shots_flying laptop 302)" -gt 0 ] || fail "laptop: Z did not fire: $(record laptop 302)"
+[ "$(player laptop 379 x)" -gt 64 ] || fail "laptop: Right did not run right"
+jumping laptop 395 || fail "laptop: X did not jump: $(record laptop 395)"
+[ "$(player laptop 469 facing)" != "$(player laptop 379 facing)" ] || fail "laptop: Left did not turn the player"
+in_stage_0 laptop 469 || fail "laptop: stage 0 was left"
 echo "setup_tool.sh: Laptop keys, OK: stage 0 started, run, jumped, fired and turned with Z, X and the arrows"
 
 # ==== 3. The other pages; Escape and the close box change nothing ====
+# The game itself may have written wendrix2.cfg by now: it must stay as it is.
 cp "$settings" "$work/before-cancel.gxf"
-# The game made its options file at its first start, above.
-options_file() { cat "$dir/wendrix2.cfg" 2>/dev/null || echo "no file"; }
-options_before=$(options_file)
+cp "$dir/wendrix2.cfg" "$work/before-cancel.cfg" 2>/dev/null || : >"$work/before-cancel.cfg"
+options_unchanged() {
+    cmp -s "$work/before-cancel.cfg" "$dir/wendrix2.cfg" 2>/dev/null ||
+        { [ ! -s "$work/before-cancel.cfg" ] && [ ! -e "$dir/wendrix2.cfg" ]; } || fail "$1: wendrix2.cfg changed"
+}
 start_setup pages
 shoot_setup pages-keyboard
 click_change pages-keyboard 1
@@ -286,9 +289,9 @@ for tab in 2 3; do
     shoot_setup "page-$tab"
 done
 tap Escape
-wait_for_end escape
+wait_for_clean_exit escape
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "escape: the settings file changed"
-[ "$(options_file)" = "$options_before" ] || fail "escape: wendrix2.cfg changed"
+options_unchanged escape
 
 start_setup close-box
 shoot_setup close-box
@@ -297,10 +300,31 @@ tap space
 sleep 0.3
 shoot_setup close-box-twice
 "$build/tests/helpers/x11-close-window" "$wid"
-wait_for_end close-box
+wait_for_clean_exit close-box
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "close box: the settings file changed"
-[ "$(options_file)" = "$options_before" ] || fail "close box: wendrix2.cfg changed"
+options_unchanged "close box"
 echo "setup_tool.sh: Escape and the close box leave every file as it was"
+
+# ==== 3b. The Display page: "In a window" chosen with the keys, OK clicked ====
+cp "$dir/wendrix2.cfg" "$work/before-display.cfg" 2>/dev/null || : >"$work/before-display.cfg"
+start_setup display
+shoot_setup display
+tap ctrl+Page_Down
+tap ctrl+Page_Down
+sleep 0.3
+tap Tab
+tap Right
+sleep 0.3
+shoot_setup display-window
+click_ok display-window
+wait_for_clean_exit display
+cmp -s "$work/before-cancel.gxf" "$settings" || fail "display: the settings file changed"
+grep -q '^display = window$' "$dir/wendrix2.cfg" || fail "display: wendrix2.cfg does not say display = window"
+grep -v '^display = ' "$dir/wendrix2.cfg" >"$work/after-display.rest"
+grep -v '^display = ' "$work/before-display.cfg" >"$work/before-display.rest" || true
+[ ! -s "$work/before-display.rest" ] || cmp -s "$work/before-display.rest" "$work/after-display.rest" ||
+    fail "display: lines other than display changed in wendrix2.cfg"
+echo "setup_tool.sh: the Display page saves display = window and nothing else"
 
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
 rm "$settings"
@@ -310,12 +334,11 @@ click_laptop_keys missing
 shoot_setup missing-chosen
 click_ok missing-chosen
 message=""
-tries=0
-while [ -z "$message" ] || [ "$message" = "$wid" ]; do
-    [ $tries -lt 300 ] || fail "missing: no message box within 60 s"
+until_time=$(deadline)
+while [ -z "$message" ]; do
+    seconds_left "$until_time" || fail "missing: no message box within $e2e_limit s"
     message=$(xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -v "^$wid\$" | head -n 1 || true)
     sleep 0.2
-    tries=$((tries + 1))
 done
 wid_main=$wid
 wid=$message
@@ -326,6 +349,86 @@ sleep 0.5
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
 tap Escape
-wait_for_end missing
+wait_for_clean_exit missing
 [ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
 echo "setup_tool.sh: without a settings file the window says so and OK makes none"
+
+# ==== 5. The command line, the real program, in a table of cases ====
+# cli_case NAME FILE EXIT TEXT ARGUMENTS...: with the settings file made as
+# FILE says (none, short:N, readonly, unwritable, directory or whole), the
+# program ends with EXIT and prints TEXT; unless EXIT is 0 no file changes.
+cli_case() {
+    name=$1 file=$2 expected=$3 text=$4
+    shift 4
+    fresh_game_dir
+    limit=unlimited
+    case $file in
+        none) rm "$settings" ;;
+        short:*) head -c "${file#short:}" "$build/game/dat/wdcnf.gxf" >"$settings" ;;
+        readonly) chmod 444 "$settings" ;;
+        unwritable) limit=0 ;;  # no file can grow: the new file cannot be written
+        directory) rm "$settings" && mkdir "$settings" ;;
+        whole) ;;
+    esac
+    find "$dir" -type f -exec md5sum {} + | sort >"$work/cli-before"
+    # Through a pipe: under the file size limit the program could not write its output to a file either.
+    {
+        status=0
+        (cd "$dir" && trap '' XFSZ && ulimit -f "$limit" && exec "$setup" "$@") 2>&1 || status=$?
+        echo "$status" >"$work/cli.code"
+    } | cat >"$work/cli.out"
+    code=$(cat "$work/cli.code")
+    [ "$code" -eq "$expected" ] || fail "cli $name: exit code $code, not $expected: $(cat "$work/cli.out")"
+    grep -q -- "$text" "$work/cli.out" || fail "cli $name: the output lacks \"$text\": $(cat "$work/cli.out")"
+    if [ "$expected" -ne 0 ]; then
+        find "$dir" -type f -exec md5sum {} + | sort >"$work/cli-after"
+        cmp -s "$work/cli-before" "$work/cli-after" || fail "cli $name: a file changed"
+    fi
+}
+cli_case help whole 0 "--preset laptop" --help
+cli_case version whole 0 "wendrix2-setup [0-9]" --version
+cli_case show whole 0 "fire     Keypad 1" --show
+cli_case bind whole 0 "fire     Z" --bind fire=Z --show
+cli_case bind-joy whole 0 "jump     B7" --bind-joy jump=B7 --show
+cli_case preset whole 0 "jump     X" --preset laptop --show
+cli_case set whole 0 "scale = integer  (default sharp)" --set scale=integer --show
+cli_case show-missing none 0 "does not exist" --show
+cli_case show-short short:5 0 "5 bytes long" --show
+cli_case bad-key whole 2 "no key named Spacebar" --bind fire=Spacebar
+cli_case bad-action whole 2 "no action shoot" --bind shoot=Z
+cli_case bad-joy whole 2 "no controller code B32" --bind-joy fire=B32
+cli_case bad-preset whole 2 "laptop or defaults" --preset desktop
+cli_case bad-set whole 2 "scale takes sharp|integer|nearest" --set scale=blurry
+cli_case unknown whole 2 "unknown option --frobnicate" --frobnicate
+cli_case missing none 1 "no such file" --bind fire=Z
+cli_case empty short:0 1 "0 bytes long" --preset laptop
+cli_case five-bytes short:5 1 "5 bytes long" --bind fire=Z
+cli_case 69-bytes short:69 1 "69 bytes long" --bind-joy fire=B1
+cli_case readonly readonly 1 "read-only" --bind fire=Z
+cli_case unwritable unwritable 1 "cannot be written" --bind fire=Z
+cli_case directory directory 1 "not a regular file" --bind fire=Z
+[ -z "$(find "$dir/dat" -name '.wdcnf*')" ] || fail "cli: a new file was left behind"
+env -u DISPLAY -u WAYLAND_DISPLAY "$setup" >"$work/cli.out" 2>&1 && fail "cli: no display, no options: exit code 0"
+grep -q "no display" "$work/cli.out" || fail "cli: without a display it does not say so"
+echo "setup_tool.sh: the command line's forms and every bad file behave as the table says"
+
+# ==== 6. The same clicks with a window manager: Debian's openbox ====
+if command -v openbox >/dev/null 2>&1; then
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    fresh_game_dir
+    cp "$settings" "$work/before-wm.gxf"
+    start_setup openbox
+    shoot_setup openbox
+    click_change openbox 1
+    tap Return
+    sleep 0.3
+    shoot_setup openbox-bound
+    click_ok openbox-bound
+    wait_for_clean_exit openbox
+    kill "$wm" 2>/dev/null || true
+    wm=""
+    only_bindings_changed openbox "$work/before-wm.gxf"
+    [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
+    echo "setup_tool.sh: under openbox, Change + Return and a click on OK bind fire to Return"
+fi

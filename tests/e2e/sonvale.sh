@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import identify convert
+    require_tools Xvfb xdotool xwininfo import identify convert
 fi
 enter_virtual_x 800x600x24 "$0" "$@"
 

@@ -11,7 +11,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool xwininfo import identify od
+    require_tools Xvfb xdotool xwininfo import identify od
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 

@@ -13,7 +13,7 @@ build=$(cd "$1" && pwd)
 . "$2/tests/e2e/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools xvfb-run xauth xdotool import identify od sha256sum cpack dpkg-deb
+    require_tools Xvfb xdotool import identify od sha256sum cpack dpkg-deb
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 

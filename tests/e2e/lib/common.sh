@@ -20,32 +20,34 @@ outside_virtual_x() { [ "${WENDRIX2_E2E_INSIDE_X:-}" != 1 ]; }
 
 # enter_virtual_x SCREEN SCRIPT ARGUMENTS...: outside, runs SCRIPT again in a
 # virtual X server with a screen of SCREEN (WxHxDEPTH) and ends with its exit
-# code; inside, returns. The search for a free display starts away from 99,
-# where every plain "xvfb-run -a" of a parallel test run starts; should it
-# still lose a race for a number, it tries again elsewhere when the script
-# never began.
+# code; inside, returns. The server picks a free display number itself and
+# says which (-displayfd): two servers started at once on one number (as
+# "xvfb-run -a" may do in a parallel test run) make the first unreachable.
+# It never resets when its last client leaves: a program started in that
+# moment would find no display.
 enter_virtual_x() {
-    if ! outside_virtual_x; then
-        touch "$WENDRIX2_E2E_STARTED"
-        return 0
-    fi
+    outside_virtual_x || return 0
     screen=$1
     shift
-    attempt=1
-    while :; do
-        started=$(mktemp "${TMPDIR:-/tmp}/wendrix2-e2e-started-XXXXXX")
-        rm -f "$started"
-        code=0
-        WENDRIX2_E2E_INSIDE_X=1 WENDRIX2_E2E_STARTED="$started" \
-            xvfb-run -a -n $((100 + ($$ + 271 * attempt) % 800)) -s "-screen 0 $screen" sh "$@" || code=$?
-        if [ -e "$started" ] || [ $attempt -ge 3 ]; then
-            rm -f "$started"
-            exit "$code"
+    display_file=$(mktemp "${TMPDIR:-/tmp}/wendrix2-e2e-display-XXXXXX")
+    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$display_file" 2>"$display_file.log" &
+    server=$!
+    until_time=$(deadline)
+    while [ ! -s "$display_file" ]; do
+        if ! kill -0 "$server" 2>/dev/null || ! seconds_left "$until_time"; then
+            echo "$e2e_script: the virtual X server did not start: $(cat "$display_file.log")" >&2
+            kill "$server" 2>/dev/null || true
+            rm -f "$display_file" "$display_file.log"
+            exit 1
         fi
-        echo "$e2e_script: the virtual X server did not start; trying again" >&2
-        attempt=$((attempt + 1))
-        sleep 1
+        sleep 0.1
     done
+    code=0
+    DISPLAY=":$(cat "$display_file")" WENDRIX2_E2E_INSIDE_X=1 sh "$@" || code=$?
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -f "$display_file" "$display_file.log"
+    exit "$code"
 }
 
 # Every wait is for an event, limited to $e2e_limit seconds: a minute, times
