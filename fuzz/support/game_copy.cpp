@@ -19,6 +19,11 @@ const std::vector<std::string>& enter_game_copy() {
         fs::remove_all(copy);
         fs::copy(source, copy, fs::copy_options::recursive);
         fs::current_path(copy);
+        static const fs::path to_remove = copy;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(to_remove, ignored);
+        });
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
             if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(".").string());

@@ -1,6 +1,6 @@
 // For fuzz targets that need a whole game: a private copy of the game
 // directory named by WENDRIX2_FUZZ_GAME_DIR, made once, which becomes the
-// current directory.
+// current directory; it is removed when the process ends.
 #pragma once
 
 #include <string>
