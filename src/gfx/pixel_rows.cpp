@@ -143,7 +143,7 @@ bool keyed_rows_avx512_supported() { return false; }
 #endif
 
 void copy_rows(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t from_pitch, int64_t width,
-               int64_t height, bool keyed, bool apart) {
+               int64_t height, bool keyed, [[maybe_unused]] bool apart) {
     if (keyed) {
         if (keyed_rows_avx512_supported()) {
             copy_keyed_rows_avx512(to, to_pitch, from, from_pitch, width, height);
