@@ -22,16 +22,28 @@ inline __m128i keyed_over(__m128i source, __m128i target) {
     return _mm_or_si128(_mm_and_si128(key, target), _mm_andnot_si128(key, source));
 }
 
-inline void keyed_chunk16(uint8_t* to, const uint8_t* from) {
-    __m128i* target = reinterpret_cast<__m128i*>(to);
-    _mm_storeu_si128(target, keyed_over(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
-                                        _mm_loadu_si128(target)));
+inline __m128i load16(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+inline __m128i load8(const uint8_t* at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)); }
+inline void store16(uint8_t* at, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value); }
+inline void store8(uint8_t* at, __m128i value) { _mm_storel_epi64(reinterpret_cast<__m128i*>(at), value); }
+
+inline void keyed_chunk16(uint8_t* to, const uint8_t* from) { store16(to, keyed_over(load16(from), load16(to))); }
+
+// A row of 16 to 32 pixels as two chunks that may overlap. Both are read
+// before either is written: reading back part of a store just made stalls
+// the processor many cycles, and the overlap comes out the same either way.
+inline void keyed_row_two16(uint8_t* to, const uint8_t* from, int64_t width) {
+    const __m128i first = keyed_over(load16(from), load16(to));
+    const __m128i last = keyed_over(load16(from + width - 16), load16(to + width - 16));
+    store16(to, first);
+    store16(to + width - 16, last);
 }
 
-inline void keyed_chunk8(uint8_t* to, const uint8_t* from) {
-    __m128i* target = reinterpret_cast<__m128i*>(to);
-    _mm_storel_epi64(target, keyed_over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)),
-                                        _mm_loadl_epi64(target)));
+inline void keyed_row_two8(uint8_t* to, const uint8_t* from, int64_t width) {
+    const __m128i first = keyed_over(load8(from), load8(to));
+    const __m128i last = keyed_over(load8(from + width - 8), load8(to + width - 8));
+    store8(to, first);
+    store8(to + width - 8, last);
 }
 #endif
 
@@ -83,23 +95,21 @@ void copy_keyed_rows_sse2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, 
 #if defined(__SSE2__)
     if (width >= 16 && width <= 32) {  // most sprites: two chunks a row
         for (int64_t row = 0; row < height; ++row, to += to_pitch, from += from_pitch) {
-            keyed_chunk16(to, from);
-            keyed_chunk16(to + width - 16, from + width - 16);
+            keyed_row_two16(to, from, width);
         }
         return;
     }
     if (width >= 16) {
         for (int64_t row = 0; row < height; ++row, to += to_pitch, from += from_pitch) {
             int64_t column = 0;
-            for (; column + 16 <= width; column += 16) keyed_chunk16(to + column, from + column);
-            if (column < width) keyed_chunk16(to + width - 16, from + width - 16);
+            for (; column + 32 <= width; column += 16) keyed_chunk16(to + column, from + column);
+            keyed_row_two16(to + column, from + column, width - column);
         }
         return;
     }
     if (width >= 8) {
         for (int64_t row = 0; row < height; ++row, to += to_pitch, from += from_pitch) {
-            keyed_chunk8(to, from);
-            keyed_chunk8(to + width - 8, from + width - 8);
+            keyed_row_two8(to, from, width);
         }
         return;
     }
