@@ -87,7 +87,26 @@ TEST(AssetsMusic, MalformedFilesAreRefused) {
         {"format 0 with two tracks", header_then_track({0, 0xFF, 0x2F, 0}, 0, 2)},
         {"fewer tracks than the header says", header_then_track({0, 0xFF, 0x2F, 0}, 1, 2)},
         {"escape event", header_then_track({0, 0xF7, 2, 0x90, 60, 0, 0xFF, 0x2F, 0})},
+        // Files FluidSynth's player cannot load, on which its loop spins.
+        {"end of track of 1 byte", header_then_track({0x60, 0xFF, 0x2F, 1, 0})},
+        {"time signature of 3 bytes", header_then_track({0, 0xFF, 0x58, 3, 4, 2, 24, 0x60, 0xFF, 0x2F, 0})},
+        {"key signature of 3 bytes", header_then_track({0, 0xFF, 0x59, 3, 0, 0, 0, 0x60, 0xFF, 0x2F, 0})},
+        {"SMPTE offset of 4 bytes", header_then_track({0, 0xFF, 0x54, 4, 0, 0, 0, 0, 0x60, 0xFF, 0x2F, 0})},
+        {"a piece that lasts no time", header_then_track({0, 0x90, 60, 100, 0, 0x80, 60, 0, 0, 0xFF, 0x2F, 0})},
     };
+    const Bytes note_track = {'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    Bytes smpte = header_then_track({0, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0});
+    smpte[12] = 0xE7;  // 25 frames a second, 40 ticks a frame
+    smpte[13] = 0x28;
+    cases.push_back({"SMPTE time division", smpte});
+    Bytes many = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 128, 1, 0xE0};
+    for (int i = 0; i < 128; ++i) many.insert(many.end(), note_track.begin(), note_track.end());
+    cases.push_back({"128 tracks", many});
+    Bytes among = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 1, 0xE0};
+    among.insert(among.end(), note_track.begin(), note_track.end());
+    among.insert(among.end(), {'X', 'f', 'i', 'l', 0, 0, 0, 2, 1, 2});
+    among.insert(among.end(), note_track.begin(), note_track.end());
+    cases.push_back({"another chunk among the tracks", among});
     Bytes long_track = header_then_track({0, 0xFF, 0x2F, 0});
     long_track[21] = 40;
     cases.push_back({"track longer than the file", long_track});
@@ -103,6 +122,18 @@ TEST(AssetsMusic, MalformedFilesAreRefused) {
         EXPECT_FALSE(check_midi(c.file, summary, error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
     }
+}
+
+TEST(AssetsMusic, ChunksAfterTheTracksAndWellSizedMetaEventsAreKept) {
+    Bytes file = header_then_track(
+        {0, 0xFF, 0x58, 4, 3, 2, 24, 8, 0, 0xFF, 0x59, 2, 0, 0, 0, 0xFF, 0x54, 5, 0, 0, 0, 0, 0, 0, 0x90, 60, 100,
+         0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0});
+    file.insert(file.end(), {'X', 'f', 'i', 'l', 0, 0, 0, 2, 1, 2});
+    MidiSummary summary;
+    std::string error;
+    ASSERT_TRUE(check_midi(file, summary, error)) << error;
+    EXPECT_EQ(summary.meter_numerator, 3);
+    EXPECT_EQ(summary.length_ticks, 0x60u);
 }
 
 TEST(AssetsMusic, BarLineFollowsTheTimeSignature) {

@@ -30,6 +30,24 @@ uint32_t get_u32_big(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 
+// FluidSynth's player cannot load a file that breaks any of these, and its
+// looping player then tries again for ever, the synthesis thread spinning.
+constexpr int most_tracks = 127;
+struct FixedMeta {
+    uint8_t type;
+    uint32_t length;
+    const char* name;
+};
+constexpr FixedMeta fixed_metas[] = {
+    {0x2F, 0, "end of track"}, {0x54, 5, "SMPTE offset"}, {0x58, 4, "time signature"}, {0x59, 2, "key signature"}};
+
+// A chunk's four-byte name for a message, bytes that would not print as '?'.
+std::string printable_name(const uint8_t* name) {
+    std::string shown;
+    for (int i = 0; i < 4; ++i) shown += name[i] >= 0x20 && name[i] < 0x7F ? static_cast<char>(name[i]) : '?';
+    return shown;
+}
+
 int channel_data_bytes(uint8_t status) { return (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2; }
 
 bool check_track(Reader reader, int index, MidiSummary& summary, bool& meter_seen, std::string& error) {
@@ -82,6 +100,13 @@ bool check_track(Reader reader, int index, MidiSummary& summary, bool& meter_see
                 return false;
             }
             const uint8_t* body = reader.data + reader.at;
+            for (const FixedMeta& meta : fixed_metas) {
+                if (status == 0xFF && meta_type == meta.type && length != meta.length) {
+                    error = where + meta.name + " of " + std::to_string(length) + " bytes at byte " +
+                            std::to_string(reader.at) + " (it has " + std::to_string(meta.length) + ")";
+                    return false;
+                }
+            }
             if (status == 0xFF && meta_type == 0x2F) ended = true;
             if (status == 0xFF && meta_type == 0x51 && (length != 3 || (body[0] | body[1] | body[2]) == 0)) {
                 error = where + "tempo is not a non-zero 3-byte number";
@@ -145,11 +170,19 @@ bool check_midi(const std::vector<uint8_t>& file, MidiSummary& summary, std::str
         error = "format " + std::to_string(summary.format) + " with " + std::to_string(declared_tracks) + " tracks";
         return false;
     }
+    if (declared_tracks > most_tracks) {
+        error = std::to_string(declared_tracks) + " tracks (at most " + std::to_string(most_tracks) + " are played)";
+        return false;
+    }
     if (division == 0) {
         error = "division is 0";
         return false;
     }
-    summary.ticks_per_quarter = (division & 0x8000) ? 0 : division;
+    if ((division & 0x8000) != 0) {
+        error = "SMPTE time division (only ticks per quarter note are played)";
+        return false;
+    }
+    summary.ticks_per_quarter = division;
 
     bool meter_seen = false;
     size_t at = 14;
@@ -167,12 +200,21 @@ bool check_midi(const std::vector<uint8_t>& file, MidiSummary& summary, std::str
             Reader reader{file.data(), at + 8 + static_cast<size_t>(length), at + 8};
             if (!check_track(reader, summary.tracks, summary, meter_seen, error)) return false;
             ++summary.tracks;
+        } else if (summary.tracks < declared_tracks) {
+            // Other chunks may follow the tracks, but none may come among them.
+            error = "chunk \"" + printable_name(file.data() + at) + "\" at byte " + std::to_string(at) +
+                    " before the last track";
+            return false;
         }
         at += 8 + static_cast<size_t>(length);
     }
     if (summary.tracks != declared_tracks) {
         error = "header names " + std::to_string(declared_tracks) + " tracks, the file holds " +
                 std::to_string(summary.tracks);
+        return false;
+    }
+    if (summary.length_ticks == 0) {
+        error = "the piece lasts no time (every track ends at its start)";
         return false;
     }
     return true;

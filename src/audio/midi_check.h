@@ -10,7 +10,7 @@
 struct MidiSummary {
     int format = 0;
     int tracks = 0;
-    int ticks_per_quarter = 0;     // 0 for a time-code division
+    int ticks_per_quarter = 0;
     uint64_t length_ticks = 0;     // end of the longest track
     int meter_numerator = 4;       // the first time signature, 4/4 if none
     int meter_denominator = 4;
