@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "copy_buffers.h"
 #include "objects/objects.h"
 #include "objects/status.h"
 #include "shell/startup.h"
@@ -65,11 +66,11 @@ void BM_PlayFrame(benchmark::State& state) {
 BENCHMARK(BM_PlayFrame)->DenseRange(0, 6)->ArgName("stage")->Unit(benchmark::kMicrosecond);
 
 void BM_CopyFrame8(benchmark::State& state) {
-    std::vector<uint8_t> source(640 * 480, 7);
-    std::vector<uint8_t> frame(640 * 480);
+    constexpr size_t frame_bytes = 640 * 480;
+    CopyBuffers buffers = make_copy_buffers(frame_bytes, frame_bytes, 7);
     for (auto _ : state) {
-        std::memcpy(frame.data(), source.data(), frame.size());
-        benchmark::DoNotOptimize(frame.data());
+        std::memcpy(buffers.destination, buffers.source, frame_bytes);
+        benchmark::DoNotOptimize(buffers.destination);
         benchmark::ClobberMemory();
     }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "copy_buffers.h"
 #include "gfx/palette.h"
 #include "platform/cpu_scaler.h"
 #include "platform/sdl_presenter.h"
@@ -48,15 +49,15 @@ BENCHMARK(BM_PresentConvertFrame)->OUTPUT_SIZES;
 void BM_CopyFrame32(benchmark::State& state) {
     const int out_width = static_cast<int>(state.range(0));
     const int out_height = static_cast<int>(state.range(1));
-    std::vector<uint32_t> source(static_cast<size_t>(out_width) * out_height, 0xFF123456u);
     constexpr int surface_width = 1920;
-    std::vector<uint32_t> surface(static_cast<size_t>(surface_width) * 1080);
+    const size_t row_bytes = static_cast<size_t>(out_width) * 4;
+    CopyBuffers buffers = make_copy_buffers(row_bytes * out_height, static_cast<size_t>(surface_width) * 4 * 1080, 0x56);
     for (auto _ : state) {
         for (int y = 0; y < out_height; ++y) {
-            std::memcpy(surface.data() + static_cast<size_t>(y) * surface_width,
-                        source.data() + static_cast<size_t>(y) * out_width, static_cast<size_t>(out_width) * 4);
+            std::memcpy(buffers.destination + static_cast<size_t>(y) * surface_width * 4,
+                        buffers.source + static_cast<size_t>(y) * row_bytes, row_bytes);
         }
-        benchmark::DoNotOptimize(surface.data());
+        benchmark::DoNotOptimize(buffers.destination);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out_width * out_height * 4);
