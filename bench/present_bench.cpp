@@ -51,7 +51,8 @@ void BM_CopyFrame32(benchmark::State& state) {
     const int out_height = static_cast<int>(state.range(1));
     constexpr int surface_width = 1920;
     const size_t row_bytes = static_cast<size_t>(out_width) * 4;
-    CopyBuffers buffers = make_copy_buffers(row_bytes * out_height, static_cast<size_t>(surface_width) * 4 * 1080, 0x56);
+    const size_t surface_bytes = static_cast<size_t>(surface_width) * 4 * 1080;
+    CopyBuffers buffers = make_copy_buffers(row_bytes * out_height, surface_bytes, 0x56);
     for (auto _ : state) {
         for (int y = 0; y < out_height; ++y) {
             std::memcpy(buffers.destination + static_cast<size_t>(y) * surface_width * 4,

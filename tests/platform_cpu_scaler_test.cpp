@@ -13,14 +13,15 @@ namespace {
 struct ScaleCase {
     int out_width;
     int out_height;
+    int width = 64;  // of the frame; 61 leaves a part of eight pixels at each row's end
 };
 
 class CpuScaler : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(CpuScaler, EveryPixelShowsTheSourcePixelUnderItsCentre) {
     const ScaleCase c = GetParam();
-    // A frame of 64 x 48 with rows padded to 67 bytes, every index used.
-    constexpr int width = 64;
+    // A frame of 64 (or 61) x 48 with rows padded to 67 bytes, every index used.
+    const int width = c.width;
     constexpr int height = 48;
     constexpr int pitch = 67;
     std::vector<uint8_t> frame(pitch * height, 0xEE);
@@ -48,7 +49,11 @@ TEST_P(CpuScaler, EveryPixelShowsTheSourcePixelUnderItsCentre) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CpuScaler,
                          testing::Values(ScaleCase{64, 48}, ScaleCase{128, 96}, ScaleCase{192, 144},
                                          ScaleCase{320, 240}, ScaleCase{144, 108}, ScaleCase{100, 57},
-                                         ScaleCase{32, 24}, ScaleCase{7, 5}, ScaleCase{129, 96}));
+                                         ScaleCase{32, 24}, ScaleCase{7, 5}, ScaleCase{129, 96},
+                                         // whole factors 1 to 5 and uneven ones, every column run 1 to 6 wide
+                                         ScaleCase{61, 48, 61}, ScaleCase{122, 96, 61}, ScaleCase{183, 144, 61},
+                                         ScaleCase{244, 192, 61}, ScaleCase{305, 240, 61}, ScaleCase{137, 103, 61},
+                                         ScaleCase{230, 200, 61}, ScaleCase{340, 250, 61}));
 
 TEST(CpuScaler, DrawsOnlyTheRowsThatShowTheChangedBand) {
     // 16 x 12 frame enlarged to 40 x 30 (2.5 times): rows 5 to 8 of the
