@@ -47,6 +47,11 @@ TEST(PixelRows, EveryCopyMatchesPixelByPixelAtEveryWidth) {
     check_every_width([](uint8_t* to, std::ptrdiff_t tp, const uint8_t* from, std::ptrdiff_t fp, int64_t w, int64_t h,
                          bool) { copy_keyed_rows_sse2(to, tp, from, fp, w, h); },
                       true, "keyed, SSE2");
+    if (keyed_rows_avx2_supported()) {
+        check_every_width([](uint8_t* to, std::ptrdiff_t tp, const uint8_t* from, std::ptrdiff_t fp, int64_t w,
+                             int64_t h, bool) { copy_keyed_rows_avx2(to, tp, from, fp, w, h); },
+                          true, "keyed, AVX2");
+    }
     if (keyed_rows_avx512_supported()) {
         check_every_width([](uint8_t* to, std::ptrdiff_t tp, const uint8_t* from, std::ptrdiff_t fp, int64_t w,
                              int64_t h, bool) { copy_keyed_rows_avx512(to, tp, from, fp, w, h); },

@@ -77,6 +77,17 @@ __attribute__((target("avx2"))) void copy_wide_rows_avx2(uint8_t* to, ptrdiff_t 
     }
 }
 
+// Source pixels over the destination's where they are not 0, 32 at a time.
+__attribute__((target("avx2"))) inline __m256i keyed_over32(const uint8_t* from, const uint8_t* to) {
+    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+    return _mm256_blendv_epi8(source, target, _mm256_cmpeq_epi8(source, _mm256_setzero_si256()));
+}
+
+__attribute__((target("avx2"))) inline void store32(uint8_t* at, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), value);
+}
+
 bool has_avx2() {
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported;
@@ -122,6 +133,36 @@ void copy_keyed_rows_sse2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, 
 }
 
 #if defined(WENDRIX2_WIDE_REGISTERS)
+// Rows of 32 pixels or more, 32 at a time, the last chunk overlapping the one
+// before and read before that one is written (as in the 16-pixel rows: a
+// read of part of a store just made stalls). Narrower rows as with SSE2.
+__attribute__((target("avx2"))) void copy_keyed_rows_avx2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from,
+                                                          ptrdiff_t from_pitch, int64_t width, int64_t height) {
+    if (width < 32) {
+        copy_keyed_rows_sse2(to, to_pitch, from, from_pitch, width, height);
+        return;
+    }
+    const int64_t last = width - 32;
+    for (int64_t row = 0; row < height; ++row, to += to_pitch, from += from_pitch) {
+        const __m256i last_chunk = keyed_over32(from + last, to + last);
+        for (int64_t column = 0; column < last; column += 32) {
+            store32(to + column, keyed_over32(from + column, to + column));
+        }
+        store32(to + last, last_chunk);
+    }
+}
+
+bool keyed_rows_avx2_supported() { return has_avx2(); }
+#else
+void copy_keyed_rows_avx2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t from_pitch, int64_t width,
+                          int64_t height) {
+    copy_keyed_rows_sse2(to, to_pitch, from, from_pitch, width, height);
+}
+
+bool keyed_rows_avx2_supported() { return false; }
+#endif
+
+#if defined(WENDRIX2_WIDE_REGISTERS)
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void copy_keyed_rows_avx512(
     uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t from_pitch, int64_t width, int64_t height) {
     // 32 pixels a step; the last step of a row masks off what lies beyond it,
@@ -157,6 +198,8 @@ void copy_rows(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t f
     if (keyed) {
         if (keyed_rows_avx512_supported()) {
             copy_keyed_rows_avx512(to, to_pitch, from, from_pitch, width, height);
+        } else if (keyed_rows_avx2_supported()) {
+            copy_keyed_rows_avx2(to, to_pitch, from, from_pitch, width, height);
         } else {
             copy_keyed_rows_sse2(to, to_pitch, from, from_pitch, width, height);
         }
