@@ -138,8 +138,14 @@ void copy_keyed_rows_sse2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, 
 // read of part of a store just made stalls). Narrower rows as with SSE2.
 __attribute__((target("avx2"))) void copy_keyed_rows_avx2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from,
                                                           ptrdiff_t from_pitch, int64_t width, int64_t height) {
-    if (width < 32) {
+    if (width < 16) {
         copy_keyed_rows_sse2(to, to_pitch, from, from_pitch, width, height);
+        return;
+    }
+    if (width < 32) {
+        for (int64_t row = 0; row < height; ++row, to += to_pitch, from += from_pitch) {
+            keyed_row_two16(to, from, width);
+        }
         return;
     }
     const int64_t last = width - 32;
@@ -196,13 +202,11 @@ bool keyed_rows_avx512_supported() { return false; }
 void copy_rows(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t from_pitch, int64_t width,
                int64_t height, bool keyed, [[maybe_unused]] bool apart) {
     if (keyed) {
-        if (keyed_rows_avx512_supported()) {
-            copy_keyed_rows_avx512(to, to_pitch, from, from_pitch, width, height);
-        } else if (keyed_rows_avx2_supported()) {
-            copy_keyed_rows_avx2(to, to_pitch, from, from_pitch, width, height);
-        } else {
-            copy_keyed_rows_sse2(to, to_pitch, from, from_pitch, width, height);
-        }
+        // Chosen once: sprites are many and small, and each copy would ask again.
+        static const auto fastest_keyed_rows = keyed_rows_avx512_supported() ? copy_keyed_rows_avx512
+                                               : keyed_rows_avx2_supported() ? copy_keyed_rows_avx2
+                                                                              : copy_keyed_rows_sse2;
+        fastest_keyed_rows(to, to_pitch, from, from_pitch, width, height);
         return;
     }
 #if defined(WENDRIX2_WIDE_REGISTERS)
