@@ -133,12 +133,12 @@ __attribute__((target("avx2"))) int enlarge_runs_in_pairs_avx2(const uint8_t* fr
 // the last runs, which would store past the row, are written pixel by pixel.
 void enlarge_row_in_runs(const uint8_t* from, const uint32_t table[256], uint32_t* to, const int* starts,
                          int count) {
-    const int out_width = starts[count];
     int x = 0;
 #if defined(WENDRIX2_WIDE_REGISTERS)
     if (has_avx2()) x = enlarge_runs_in_pairs_avx2(from, table, to, starts, count);
 #endif
 #if defined(__SSE2__)
+    const int out_width = starts[count];
     for (; x < count && starts[x] + widest_stored_run <= out_width; ++x) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + starts[x]),
                          _mm_set1_epi32(static_cast<int>(table[from[x]])));
