@@ -47,7 +47,7 @@ TEST(PixelRows, EveryCopyMatchesPixelByPixelAtEveryWidth) {
     check_every_width([](uint8_t* to, std::ptrdiff_t tp, const uint8_t* from, std::ptrdiff_t fp, int64_t w, int64_t h,
                          bool) { copy_keyed_rows_sse2(to, tp, from, fp, w, h); },
                       true, "keyed, SSE2");
-    if (keyed_rows_avx2_supported()) {
+    if (processor_has_avx2()) {
         check_every_width([](uint8_t* to, std::ptrdiff_t tp, const uint8_t* from, std::ptrdiff_t fp, int64_t w,
                              int64_t h, bool) { copy_keyed_rows_avx2(to, tp, from, fp, w, h); },
                           true, "keyed, AVX2");

@@ -88,10 +88,6 @@ __attribute__((target("avx2"))) inline void store32(uint8_t* at, __m256i value) 
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), value);
 }
 
-bool has_avx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
 #endif
 
 }  // namespace
@@ -158,14 +154,17 @@ __attribute__((target("avx2"))) void copy_keyed_rows_avx2(uint8_t* to, ptrdiff_t
     }
 }
 
-bool keyed_rows_avx2_supported() { return has_avx2(); }
+bool processor_has_avx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
 #else
 void copy_keyed_rows_avx2(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t from_pitch, int64_t width,
                           int64_t height) {
     copy_keyed_rows_sse2(to, to_pitch, from, from_pitch, width, height);
 }
 
-bool keyed_rows_avx2_supported() { return false; }
+bool processor_has_avx2() { return false; }
 #endif
 
 #if defined(WENDRIX2_WIDE_REGISTERS)
@@ -204,13 +203,13 @@ void copy_rows(uint8_t* to, ptrdiff_t to_pitch, const uint8_t* from, ptrdiff_t f
     if (keyed) {
         // Chosen once: sprites are many and small, and each copy would ask again.
         static const auto fastest_keyed_rows = keyed_rows_avx512_supported() ? copy_keyed_rows_avx512
-                                               : keyed_rows_avx2_supported() ? copy_keyed_rows_avx2
+                                               : processor_has_avx2() ? copy_keyed_rows_avx2
                                                                               : copy_keyed_rows_sse2;
         fastest_keyed_rows(to, to_pitch, from, from_pitch, width, height);
         return;
     }
 #if defined(WENDRIX2_WIDE_REGISTERS)
-    if (apart && width >= 32 && has_avx2()) {
+    if (apart && width >= 32 && processor_has_avx2()) {
         copy_wide_rows_avx2(to, to_pitch, from, from_pitch, width, height);
         return;
     }

@@ -16,10 +16,11 @@ void copy_rows(uint8_t* to, std::ptrdiff_t to_pitch, const uint8_t* from, std::p
 void copy_keyed_rows_sse2(uint8_t* to, std::ptrdiff_t to_pitch, const uint8_t* from, std::ptrdiff_t from_pitch,
                           int64_t width, int64_t height);
 // The keyed copy with 32-byte registers for rows of 32 pixels or more. Call
-// only where keyed_rows_avx2_supported().
+// only where processor_has_avx2().
 void copy_keyed_rows_avx2(uint8_t* to, std::ptrdiff_t to_pitch, const uint8_t* from, std::ptrdiff_t from_pitch,
                           int64_t width, int64_t height);
-bool keyed_rows_avx2_supported();
+// Whether the processor runs AVX2 (asked once); the other pixel loops choose by it too.
+bool processor_has_avx2();
 // The keyed copy with AVX-512 byte masks: only the pixels that are not the
 // key are stored. Call only where keyed_rows_avx512_supported().
 void copy_keyed_rows_avx512(uint8_t* to, std::ptrdiff_t to_pitch, const uint8_t* from, std::ptrdiff_t from_pitch,

@@ -24,11 +24,6 @@ uint32_t* row_at(uint8_t* out, int out_pitch, int y) {
 }
 
 #if defined(WENDRIX2_WIDE_REGISTERS)
-bool has_avx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
-
 // The colours of eight indices, four in each half. One 32-byte store for
 // eight pixels instead of eight small ones: with the small ones the stores
 // wait on the lines they fill, and the conversion ran at a third of a copy.
@@ -94,7 +89,7 @@ void convert_row_portable(const uint8_t* from, const uint32_t table[256], uint32
 
 void double_row(const uint8_t* from, const uint32_t table[256], uint32_t* to, int count) {
 #if defined(WENDRIX2_WIDE_REGISTERS)
-    if (has_avx2()) {
+    if (processor_has_avx2()) {
         double_row_avx2(from, table, to, count);
         return;
     }
@@ -135,7 +130,7 @@ void enlarge_row_in_runs(const uint8_t* from, const uint32_t table[256], uint32_
                          int count) {
     int x = 0;
 #if defined(WENDRIX2_WIDE_REGISTERS)
-    if (has_avx2()) x = enlarge_runs_in_pairs_avx2(from, table, to, starts, count);
+    if (processor_has_avx2()) x = enlarge_runs_in_pairs_avx2(from, table, to, starts, count);
 #endif
 #if defined(__SSE2__)
     const int out_width = starts[count];
@@ -151,7 +146,7 @@ void enlarge_row_in_runs(const uint8_t* from, const uint32_t table[256], uint32_
 
 void convert_row(const uint8_t* from, const uint32_t table[256], uint32_t* to, int count) {
 #if defined(WENDRIX2_WIDE_REGISTERS)
-    if (has_avx2()) {
+    if (processor_has_avx2()) {
         convert_row_avx2(from, table, to, count);
         return;
     }
