@@ -3,10 +3,12 @@
 // the frame of the busiest stage costs at most 1.5 times the copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "copy_buffers.h"
+#include "gfx/surface.h"
 #include "objects/objects.h"
 #include "objects/status.h"
 #include "shell/startup.h"
@@ -65,6 +67,35 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->DenseRange(0, 6)->ArgName("stage")->Unit(benchmark::kMicrosecond);
 
+// The view copy alone, out of the stage's own map surface while the camera
+// sweeps it: the part of every play frame that no drawing can leave out.
+void BM_PlayViewCopy(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    TempGameDir dir;
+    GameFiles files = load_game_files();
+    files.at("dat/wdcnf.gxf")[5] = 0;
+    write_game_files(files);
+    TestGame test;
+    Game& game = *test;
+    if (!test.platform.create_window("Wendrix2") || !start_up(game) || !load(game, stage)) {
+        state.SkipWithError("the stage did not load");
+        return;
+    }
+    const int32_t widest_left = std::max(0, game.stage.width_px - 640);
+    const int32_t lowest_top = std::max(0, game.stage.height_px - 480);
+    int64_t frame = 0;
+    for (auto _ : state) {
+        const int32_t left = static_cast<int32_t>(frame * 3 % (widest_left + 1));
+        const int32_t top = static_cast<int32_t>(frame % (lowest_top + 1));
+        blt_fast(*game.display.back, 0, 0, *game.map_surface, Rect{left, top, left + 640, top + 480}, false);
+        benchmark::ClobberMemory();
+        ++frame;
+    }
+    state.counters["objects"] = 0;  // every benchmark here names the counter, as the CSV report requires
+    shut_down(game);
+}
+BENCHMARK(BM_PlayViewCopy)->DenseRange(0, 6)->ArgName("stage")->Unit(benchmark::kMicrosecond);
+
 void BM_CopyFrame8(benchmark::State& state) {
     constexpr size_t frame_bytes = 640 * 480;
     CopyBuffers buffers = make_copy_buffers(frame_bytes, frame_bytes, 7);
@@ -73,6 +104,7 @@ void BM_CopyFrame8(benchmark::State& state) {
         benchmark::DoNotOptimize(buffers.destination);
         benchmark::ClobberMemory();
     }
+    state.counters["objects"] = 0;
 }
 BENCHMARK(BM_CopyFrame8)->Unit(benchmark::kMicrosecond);
 

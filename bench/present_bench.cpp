@@ -45,6 +45,24 @@ void BM_PresentConvertFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentConvertFrame)->OUTPUT_SIZES;
 
+// The lookups alone: the same conversion, every row into one row that stays
+// in the processor's nearest cache, so that no store waits on memory. What
+// this costs beside the copy below bounds the conversion above.
+void BM_ConvertFrameLookupsOnly(benchmark::State& state) {
+    std::vector<uint8_t> frame(width * height);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / width);
+    uint32_t table[256];
+    for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010203u;
+    std::vector<uint32_t> row(width);
+    for (auto _ : state) {
+        for (int y = 0; y < height; ++y) convert_row(frame.data() + y * width, table, row.data(), width);
+        benchmark::DoNotOptimize(row.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
+}
+BENCHMARK(BM_ConvertFrameLookupsOnly);
+
 // The floor: one copy of the same 32-bit output, row by row into the same surface.
 void BM_CopyFrame32(benchmark::State& state) {
     const int out_width = static_cast<int>(state.range(0));
