@@ -31,18 +31,34 @@ bool load(Game& game, int stage) {
     return load_stage(game);
 }
 
-void BM_PlayFrame(benchmark::State& state) {
-    const int stage = static_cast<int>(state.range(0));
+// The shipped game, silent (effects cost nothing here), started and in play
+// on one stage.
+struct StageInPlay {
     TempGameDir dir;
-    GameFiles files = load_game_files();
-    files.at("dat/wdcnf.gxf")[5] = 0;  // silent: effects cost nothing here
-    write_game_files(files);
+    bool files_written = write_silent_game_files();  // before the game below is made
     TestGame test;
-    Game& game = *test;
-    if (!test.platform.create_window("Wendrix2") || !start_up(game) || !load(game, stage)) {
-        state.SkipWithError("the stage did not load");
-        return;
+
+    static bool write_silent_game_files() {
+        GameFiles files = load_game_files();
+        files.at("dat/wdcnf.gxf")[5] = 0;
+        write_game_files(files);
+        return true;
     }
+    // The stage is the benchmark's argument; false (the benchmark marked
+    // failed) when the game did not start.
+    bool start(benchmark::State& state) {
+        stage = static_cast<int>(state.range(0));
+        if (test.platform.create_window("Wendrix2") && start_up(*test) && load(*test, stage)) return true;
+        state.SkipWithError("the stage did not load");
+        return false;
+    }
+    int stage = 0;
+};
+
+void BM_PlayFrame(benchmark::State& state) {
+    StageInPlay play;
+    if (!play.start(state)) return;
+    Game& game = *play.test;
     int64_t frame = 0;
     for (auto _ : state) {
         // Run right, firing and jumping now and then, so shots fly and the camera moves.
@@ -58,7 +74,7 @@ void BM_PlayFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
         if (++frame % frames_per_load == 0) {
             state.PauseTiming();
-            load(game, stage);
+            load(game, play.stage);
             state.ResumeTiming();
         }
     }
@@ -70,17 +86,9 @@ BENCHMARK(BM_PlayFrame)->DenseRange(0, 6)->ArgName("stage")->Unit(benchmark::kMi
 // The view copy alone, out of the stage's own map surface while the camera
 // sweeps it: the part of every play frame that no drawing can leave out.
 void BM_PlayViewCopy(benchmark::State& state) {
-    const int stage = static_cast<int>(state.range(0));
-    TempGameDir dir;
-    GameFiles files = load_game_files();
-    files.at("dat/wdcnf.gxf")[5] = 0;
-    write_game_files(files);
-    TestGame test;
-    Game& game = *test;
-    if (!test.platform.create_window("Wendrix2") || !start_up(game) || !load(game, stage)) {
-        state.SkipWithError("the stage did not load");
-        return;
-    }
+    StageInPlay play;
+    if (!play.start(state)) return;
+    Game& game = *play.test;
     const int32_t widest_left = std::max(0, game.stage.width_px - 640);
     const int32_t lowest_top = std::max(0, game.stage.height_px - 480);
     int64_t frame = 0;
