@@ -32,27 +32,22 @@ bool load(Game& game, int stage) {
 }
 
 // The shipped game, silent (effects cost nothing here), started and in play
-// on one stage.
+// on the stage that is the benchmark's argument.
 struct StageInPlay {
     TempGameDir dir;
-    bool files_written = write_silent_game_files();  // before the game below is made
     TestGame test;
+    int stage = 0;
 
-    static bool write_silent_game_files() {
+    // False, with the benchmark marked failed, when the game did not start.
+    bool start(benchmark::State& state) {
+        stage = static_cast<int>(state.range(0));
         GameFiles files = load_game_files();
         files.at("dat/wdcnf.gxf")[5] = 0;
         write_game_files(files);
-        return true;
-    }
-    // The stage is the benchmark's argument; false (the benchmark marked
-    // failed) when the game did not start.
-    bool start(benchmark::State& state) {
-        stage = static_cast<int>(state.range(0));
         if (test.platform.create_window("Wendrix2") && start_up(*test) && load(*test, stage)) return true;
         state.SkipWithError("the stage did not load");
         return false;
     }
-    int stage = 0;
 };
 
 void BM_PlayFrame(benchmark::State& state) {
@@ -78,6 +73,8 @@ void BM_PlayFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    // Every benchmark of this program sets the counter: the CSV report takes
+    // its columns from whichever result comes first.
     state.counters["objects"] = game.stage.active_objects;
     shut_down(game);
 }
@@ -99,7 +96,7 @@ void BM_PlayViewCopy(benchmark::State& state) {
         benchmark::ClobberMemory();
         ++frame;
     }
-    state.counters["objects"] = 0;  // every benchmark here names the counter, as the CSV report requires
+    state.counters["objects"] = 0;
     shut_down(game);
 }
 BENCHMARK(BM_PlayViewCopy)->DenseRange(0, 6)->ArgName("stage")->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 // nearest). Goal: each costs at most 1.3 times the copy of its 32-bit output.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -22,20 +23,31 @@ constexpr int height = 480;
 // The output sizes: the frame itself, and enlarged twice and to 1440 x 1080.
 #define OUTPUT_SIZES Args({640, 480})->Args({1280, 960})->Args({1440, 1080})->ArgNames({"w", "h"})
 
+// Every index in every row, in a different order on each row.
+std::vector<uint8_t> test_frame() {
+    std::vector<uint8_t> frame(width * height);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / width);
+    return frame;
+}
+
+std::array<PaletteEntry, 256> test_palette() {
+    std::array<PaletteEntry, 256> palette;
+    for (int i = 0; i < 256; ++i) palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 99, 0};
+    return palette;
+}
+
 // The frame into a window surface of 1920 x 1080 (rows of 7680 bytes) at
 // out_width x out_height, as the presenter converts and enlarges it.
 void BM_PresentConvertFrame(benchmark::State& state) {
     const int out_width = static_cast<int>(state.range(0));
     const int out_height = static_cast<int>(state.range(1));
-    std::vector<uint8_t> frame(width * height);
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / width);
-    PaletteEntry palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 99, 0};
+    const std::vector<uint8_t> frame = test_frame();
+    const std::array<PaletteEntry, 256> palette = test_palette();
     constexpr int surface_width = 1920;
     std::vector<uint32_t> surface(static_cast<size_t>(surface_width) * 1080);
     for (auto _ : state) {
         uint32_t table[256];
-        palette_to_argb(palette, table);
+        palette_to_argb(palette.data(), table);
         scale_frame(frame.data(), width, width, height, table, reinterpret_cast<uint8_t*>(surface.data()),
                     surface_width * 4, out_width, out_height);
         benchmark::DoNotOptimize(surface.data());
@@ -49,10 +61,9 @@ BENCHMARK(BM_PresentConvertFrame)->OUTPUT_SIZES;
 // in the processor's nearest cache, so that no store waits on memory. What
 // this costs beside the copy below bounds the conversion above.
 void BM_ConvertFrameLookupsOnly(benchmark::State& state) {
-    std::vector<uint8_t> frame(width * height);
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + i / width);
+    const std::vector<uint8_t> frame = test_frame();
     uint32_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010203u;
+    palette_to_argb(test_palette().data(), table);
     std::vector<uint32_t> row(width);
     for (auto _ : state) {
         for (int y = 0; y < height; ++y) convert_row(frame.data() + y * width, table, row.data(), width);
