@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/game.h"
-#include "wendrix2_setup/bindings_file.h"
-#include "wendrix2_setup/setup_choices.h"
+#include "core/game.h"
+#include "setup/bindings_file.h"
+#include "setup/setup_choices.h"
 
 namespace {
 
