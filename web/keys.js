@@ -16,7 +16,8 @@ const keys = (() => {
     let resumeAfter = false;
 
     const element = (id) => document.getElementById(id);
-    const actionOf = (name) => game.ccall('web_action_of_name', 'number', ['string'], [name]);
+    const actions = {};  // action name -> number
+    const actionOf = (name) => actions[name];
     const keyOf = (name) => game._web_key_of_action(actionOf(name));
     const keyText = (code) => game.UTF8ToString(game._web_key_text(code));
     const textOf = (name) => keyText(keyOf(name));
@@ -146,6 +147,9 @@ const keys = (() => {
     function attach(module, pageHooks) {
         game = module;
         hooks = pageHooks;
+        for (let action = 0, name; (name = game.UTF8ToString(game._web_action_name(action))) !== ''; ++action) {
+            actions[name] = action;
+        }
         for (const button of document.querySelectorAll('[data-keys="keypad"], [data-keys="laptop"]')) {
             button.addEventListener('click', () => {
                 chooseLayout(button.dataset.keys);

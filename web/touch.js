@@ -6,7 +6,7 @@
 'use strict';
 
 const touch = (() => {
-    const held = new Map();  // finger -> action
+    const held = new Map();  // finger -> the action under it, or null between the controls
     let hooks = null;
     let shown = layout.touchLayout();
 
@@ -19,7 +19,7 @@ const touch = (() => {
     }
 
     function heldActions() {
-        return new Set(held.values());
+        return new Set(Array.from(held.values()).filter((action) => action !== null));
     }
 
     // Holds or lets go of each action's key by what the fingers now touch.
@@ -56,8 +56,7 @@ const touch = (() => {
         const action = actionAt(event.clientX, event.clientY);
         if (action === held.get(event.pointerId) || action === 'menu') return;
         const before = heldActions();
-        if (action) held.set(event.pointerId, action);
-        else held.delete(event.pointerId);
+        held.set(event.pointerId, action);
         update(before);
     }
 

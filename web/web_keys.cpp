@@ -98,6 +98,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_key_text(int code) {
     return text.c_str();
 }
 
-// The action of a name ("fire", "left"), -1 for none.
-EMSCRIPTEN_KEEPALIVE int web_action_of_name(const char* name) { return action_of_name(name).value_or(-1); }
+// The name of an action on the command line ("fire", "left"), for the page
+// to find the actions by; "" past the last.
+EMSCRIPTEN_KEEPALIVE const char* web_action_name(int action) {
+    return action >= 0 && action < static_cast<int>(action_names.size()) ? action_names[action].id : "";
+}
 }
