@@ -231,7 +231,11 @@ async function main() {
             play.focus();
         }
     } catch (error) {
-        loading.fail(error instanceof loading.LoadError ? error.message : 'The game cannot start: ' + error.message);
+        if (error instanceof loading.LoadError) {
+            loading.fail(error.message);
+            return;
+        }
+        loading.fail('The game cannot start: ' + error.message);
         throw error;
     }
 }

@@ -90,13 +90,12 @@ async function decodePng(page, bytes, width, height) {
         const context = scratch.getContext('2d');
         context.drawImage(image, 0, 0);
         const data = context.getImageData(0, 0, image.width, image.height).data;
-        const cellWidth = image.width / w;
-        const cellHeight = image.height / h;
+        const cell = image.width / w;
         const out = [];
         for (let y = 0; y < h; ++y) {
-            const sy = Math.floor((y + 0.5) * cellHeight);
+            const sy = Math.floor((y + 0.5) * cell);
             for (let x = 0; x < w; ++x) {
-                const sx = Math.floor((x + 0.5) * cellWidth);
+                const sx = Math.floor((x + 0.5) * cell);
                 const at = 4 * (sy * image.width + sx);
                 out.push(data[at], data[at + 1], data[at + 2]);
             }
