@@ -11,6 +11,7 @@ const viewports = [
     { name: 'phone-portrait', width: 390, height: 844, touch: true },
     { name: 'phone-landscape', width: 844, height: 390, touch: true },
     { name: 'small-phone', width: 320, height: 480, touch: true },
+    { name: 'narrow-window', width: 700, height: 900, touch: false },
     { name: 'tablet', width: 1024, height: 768, touch: false },
     { name: 'laptop', width: 1366, height: 657, touch: false },
     { name: 'desktop', width: 1920, height: 961, touch: false },
