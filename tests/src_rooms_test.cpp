@@ -18,8 +18,9 @@ namespace {
 // rooms listed before it. A room is a folder of
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
+    {"files", {}},
     {"platform", {}},
-    {"platform/port", {}},
+    {"platform/port", {"files"}},
     {"pixels", {}},
     {"mix", {"platform"}},
     {"core", {"platform", "pixels", "mix"}},
@@ -34,7 +35,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
     {"shell", {"platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
-    {"sonvale", {}},
+    {"sonvale", {"files"}},
     {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
 };
 
