@@ -23,7 +23,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/port", {"files"}},
     {"pixels", {}},
     {"mix", {"platform"}},
-    {"core", {"platform", "pixels", "mix"}},
+    {"core", {"files", "platform", "pixels", "mix"}},
     {"gfx", {"platform", "pixels", "core"}},
     {"audio", {"platform", "mix", "core"}},
     {"input", {"core", "audio"}},
@@ -34,7 +34,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
+    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
     {"sonvale", {"files"}},
     {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
 };
