@@ -36,7 +36,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
     {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
     {"sonvale", {"files"}},
-    {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
+    {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'
