@@ -31,7 +31,8 @@ struct Game {
     uint32_t random_state = 0;
 
     // Settings file
-    std::string settings_copy;  // when set, the file read and written instead of the game's own
+    std::string settings_file;     // when set, the file read and written instead of the game's own
+    std::string settings_scratch;  // when set, the file written instead (it starts as a copy of the read one)
     uint8_t frame_delay = 10;
     bool sound_switch = true;
     uint32_t key_binding[8] = {};
