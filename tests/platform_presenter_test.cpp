@@ -74,11 +74,11 @@ protected:
         std::string problem;
         ASSERT_TRUE(open_window(window, "Wendrix2", problem)) << problem;
         ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480, scale, false));
-        EXPECT_EQ(presenter.on_surface, std::string(path) == "surface");
-        if (presenter.on_surface) {
+        EXPECT_EQ(on_surface(presenter), std::string(path) == "surface");
+        if (on_surface(presenter)) {
             SDL_GetWindowSize(window.window, &output_width, &output_height);
         } else {
-            SDL_GetRendererOutputSize(presenter.renderer, &output_width, &output_height);
+            SDL_GetRendererOutputSize(presenter.texture_path.renderer, &output_width, &output_height);
         }
     }
     void close() {
@@ -90,12 +90,12 @@ protected:
     // Every pixel shown, as 0xRRGGBB, row by row.
     std::vector<uint32_t> shown() {
         std::vector<uint32_t> pixels(static_cast<size_t>(output_width) * output_height);
-        if (presenter.on_surface) {
+        if (on_surface(presenter)) {
             SDL_Surface* surface = SDL_GetWindowSurface(window.window);
             SDL_ConvertPixels(output_width, output_height, surface->format->format, surface->pixels, surface->pitch,
                               SDL_PIXELFORMAT_ARGB8888, pixels.data(), output_width * 4);
         } else {
-            SDL_RenderReadPixels(presenter.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+            SDL_RenderReadPixels(presenter.texture_path.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                  output_width * 4);
         }
         for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
