@@ -60,6 +60,27 @@ TEST(PlatformPresenter, FlipsKeepTheirCadenceAndNeverComeCloserThanAPeriod) {
     }
 }
 
+TEST(PlatformPresenter, TargetTexturesAreAskedForOnlyBySharpAndOnlySharpRetriesWithout) {
+    struct Case {
+        ScaleMode scale;
+        bool vsync;
+        std::vector<Uint32> choices;
+    };
+    const Uint32 target = SDL_RENDERER_TARGETTEXTURE;
+    const Uint32 vsync = SDL_RENDERER_PRESENTVSYNC;
+    const Case cases[] = {
+        {ScaleMode::sharp, false, {target, 0}},
+        {ScaleMode::sharp, true, {vsync | target, vsync}},
+        {ScaleMode::integer, false, {0}},
+        {ScaleMode::integer, true, {vsync}},
+        {ScaleMode::nearest, true, {vsync}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << static_cast<int>(c.scale) << ", vsync " << c.vsync);
+        EXPECT_EQ(renderer_flag_choices(c.scale, c.vsync), c.choices);
+    }
+}
+
 // A window and presenter under SDL's dummy video driver, on either present
 // path (WENDRIX2_PRESENT: the texture, or the window surface the processor
 // enlarges into), read back through the renderer or from the surface.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/port/port_layout.h"
 #include "platform/sdl/cpu_scaler.h"
@@ -194,16 +195,23 @@ void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period) {
     pacer.next = shown_at + period;
 }
 
-bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
-                    bool vsync) {
+std::vector<Uint32> renderer_flag_choices(ScaleMode scale, bool vsync) {
     // Without vsync the pacer alone spaces the flips; with it, a flip also
     // waits for the monitor's refresh, and the pacer still keeps them 1/60 s apart.
-    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const Uint32 plain = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (scale != ScaleMode::sharp) return {plain};
+    // A renderer without target textures still shows the picture, unsmoothed.
+    return {plain | SDL_RENDERER_TARGETTEXTURE, plain};
+}
+
+bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
+                    bool vsync) {
     TexturePath& path = presenter.texture_path;
-    path.renderer = SDL_CreateRenderer(window, -1, flags);
-    if (path.renderer == nullptr && scale == ScaleMode::sharp) {
-        // A renderer without target textures still shows the picture, unsmoothed.
-        path.renderer = SDL_CreateRenderer(window, -1, flags & ~SDL_RENDERER_TARGETTEXTURE);
+    Uint32 flags = 0;
+    for (const Uint32 choice : renderer_flag_choices(scale, vsync)) {
+        path.renderer = SDL_CreateRenderer(window, -1, choice);
+        flags = choice;
+        if (path.renderer != nullptr) break;
     }
     if (path.renderer == nullptr) return false;
     presenter.scale = scale;
@@ -223,6 +231,7 @@ bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int 
             presenter.surface_path.whole_window = true;
             return true;
         }
+        // The renderer that was made before, with the flags it was made with.
         path.renderer = SDL_CreateRenderer(window, -1, flags);
         if (path.renderer == nullptr) return false;
     }

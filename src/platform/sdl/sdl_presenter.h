@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/port/port_options.h"
@@ -50,6 +51,10 @@ struct SdlPresenter {
     TexturePath texture_path;
     SurfacePath surface_path;
 };
+
+// The renderer flags to try, best first: target textures are asked for only
+// where the sharp mode's prescale uses them.
+std::vector<Uint32> renderer_flag_choices(ScaleMode scale, bool vsync);
 
 bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
                     bool vsync);
