@@ -75,6 +75,14 @@ void handle_key(SdlWindow& window, const SDL_KeyboardEvent& key) {
     }
 }
 
+// The original ends without a word when its window loses the foreground; a
+// player who did not expect it learns why, and how to keep the game.
+void say_why_focus_ended(uint8_t window_event) {
+    std::fprintf(stderr, "wendrix2: ended because %s (wendrix2 --focus-loss=pause keeps the game)\n",
+                 window_event == SDL_WINDOWEVENT_MINIMIZED ? "its window was minimised"
+                                                          : "another program took the focus");
+}
+
 // On Linux a desktop says where it is; without one, SDL's search would only
 // end on a driver that shows nothing, and its libraries would print on the way.
 bool no_desktop() {
@@ -144,7 +152,10 @@ void handle_window_event(SdlWindow& window, const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focus_gained(window.pause); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: focus_lost(window.pause, window.options); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            focus_lost(window.pause, window.options);
+            if (window.pause.quit && !window.quit) say_why_focus_ended(event.window.event);
+            break;
         case SDL_WINDOWEVENT_CLOSE: window.quit = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             keep_window_size(window, event.window.data1, event.window.data2, SDL_GetTicks64());
