@@ -5,7 +5,9 @@
 # blurred over less than a pixel against nearest-neighbour (counted by
 # wendrix2-screen-check against the headless runner's frames). The last
 # screenshot of each size is kept in the build folder to look at.
-# Usage: sh sharp_edges.sh BUILD_DIR SOURCE_DIR
+# Usage: sh sharp_edges.sh BUILD_DIR SOURCE_DIR [CASE]
+# CASE is one screen size below (one test of each); without it, both run.
+# e2e cases: 1366x768 1600x900
 set -eu
 
 build=$(cd "$1" && pwd)
@@ -14,8 +16,8 @@ build=$(cd "$1" && pwd)
 if outside_virtual_x && [ -z "${WENDRIX2_SHARP_SCREEN:-}" ]; then
     require_tools Xvfb xdotool import identify
     [ -f "$build/game/dat/stg0.std" ] || { echo "sharp_edges.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
-    for screen in 1366x768 1600x900; do
-        WENDRIX2_SHARP_SCREEN=$screen sh "$0" "$@" || exit 1
+    for screen in ${3:-1366x768 1600x900}; do
+        WENDRIX2_SHARP_SCREEN=$screen sh "$0" "$1" "$2" || exit 1
     done
     exit 0
 fi
