@@ -4,8 +4,8 @@
 # title, ends with exit code 0 on Escape and writes the settings file; with a
 # sprite sheet missing it ends at once and still writes it; losing the focus
 # ends it at once without writing it, with one line saying why. A second copy
-# in the same directory ends and leaves the first alone; a directory without
-# the game gets one line and no file.
+# in the same directory ends and leaves the first alone; SIGTERM ends it with
+# exit code 0; a directory without the game gets one line and no file.
 # Usage: sh window.sh BUILD_DIR SOURCE_DIR
 set -eu
 
@@ -108,6 +108,15 @@ wait_for_clean_exit "twice: after a killed copy"
 [ ! -e "$dir/wendrix2.lock" ] || fail "twice: the lock file was left after Escape"
 echo "window.sh: twice: \"$(cat "$work/second.log")\", the first plays on; a killed copy's lock is ignored"
 
+# SIGTERM ends the game as closing its window does: at once, exit code 0.
+dir="$work/term"
+"$testdata" "$dir"
+start_game "$dir"
+wait_for_title term "$work/term.png"
+kill -TERM "$pid"
+wait_for_clean_exit term
+echo "window.sh: term: exit 0"
+
 # Started where there is no game: one line naming the directory, no window,
 # no file written.
 dir="$work/nothing"
@@ -119,4 +128,4 @@ grep -q "^wendrix2: $dir holds no game (no gxp folder): run it from the game's d
 [ -z "$(ls -A "$dir")" ] || fail "nothing: the game wrote $(ls -A "$dir")"
 echo "window.sh: nothing: \"$(cat "$dir.log")\", nothing written"
 
-echo "window.sh: 5 passed, 0 failed"
+echo "window.sh: 6 passed, 0 failed"
