@@ -1,19 +1,17 @@
 // The page's key choice: the two layouts it offers (the original's keypad
 // and the setup tool's laptop keys), one key per action, and the names of the
 // keys, all from the tables the setup tool uses. Each choice is saved into
-// the settings file's bindings (bytes 6 to 69) and reaches a
-// game that is running at once.
+// the settings file's bindings (bytes 6 to 69) and reaches a game that is
+// running at once.
 #include "web_keys.h"
 
 #include <emscripten.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "core/game.h"
+#include "files/files.h"
 #include "setup/bindings_file.h"
 #include "setup/setup_choices.h"
 
@@ -34,21 +32,11 @@ Bindings layout_bindings(Bindings bindings, int layout) {
 }
 
 // Bytes 6 to 69 written in place, as the page's sound switch writes byte 5:
-// the setup tool's save ends with an fsync, which in this build would wait
-// on the browser's storage in the middle of a call from the page. The page
-// stores the folder itself afterwards.
+// the setup tool's replace of the whole file ends with an fsync, which in
+// this build would wait on the browser's storage in the middle of a call from
+// the page. The page stores the folder itself afterwards.
 bool write_bindings(const Bindings& bindings) {
-    uint8_t bytes[64];
-    for (int i = 0; i < 8; ++i) {
-        for (int b = 0; b < 4; ++b) {
-            bytes[4 * i + b] = static_cast<uint8_t>(bindings.key[i] >> (8 * b));
-            bytes[32 + 4 * i + b] = static_cast<uint8_t>(bindings.joy[i] >> (8 * b));
-        }
-    }
-    const int fd = open(settings_path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = pwrite(fd, bytes, sizeof bytes, bindings_offset) == static_cast<ssize_t>(sizeof bytes);
-    return close(fd) == 0 && written;
+    return write_file_at(settings_path, bindings_offset, binding_bytes(bindings)).ok();
 }
 
 // 0 saved, 1 the file cannot be written.
