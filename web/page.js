@@ -167,6 +167,7 @@ const keyHooks = {
     changed: () => {},
     keyPressed: () => touch.keyPressed(),
     gameTakesKeys: () => running() && !page.pausedByPage && !page.blurred && !document.hidden,
+    escape: () => { if (!element('menu').hidden) closeMenu(); },
     // The dialog pauses a running game and, after the end, starts a new one
     // paused, whose keyboard the dialog reads; true when it should go on after.
     pauseForDialog: () => {

@@ -50,7 +50,8 @@ run('keys_test', async (url) => {
         await page.screenshot({ path: path.join(outDir, 'keys-dialog.png') });
         await page.keyboard.press('KeyC', { delay: 150 });
         await waitFor('C as the jump key', () => page.$eval('[data-key-for="jump"]', (cell) => cell.textContent === 'C'));
-        await page.click('#keys-done');
+        await page.keyboard.press('Escape', { delay: 100 });
+        await waitFor('Escape to close the keys dialog', async () => !(await visible(page, '#keys')));
         await waitForState(page, 'play to go on', (s) => s.play_clock.join() !== paused.play_clock.join());
         if (!/Jump: C/.test(await hint(page))) fail('the hint says ' + await hint(page));
         await page.keyboard.down('KeyC');
