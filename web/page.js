@@ -175,7 +175,10 @@ const keyHooks = {
             startGame(true);
             return true;
         }
-        if (!running() || page.pausedByPage) return false;
+        if (!running()) return false;
+        // From the menu: the dialog takes its place, and the game goes on after it.
+        if (page.pausedByPage && element('menu').hidden) return false;
+        element('menu').hidden = true;
         setPagePause(true);
         return true;
     },
