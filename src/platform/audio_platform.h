@@ -3,6 +3,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+// One effect or music event that the game started, as the game's audio code
+// reported it through note_event.
+struct AudioEvent {
+    std::string what;  // "effect", "music_start", "music_stop"
+    int which = 0;
+    uint32_t tick = 0;
+};
 
 // Fills `frames` interleaved stereo 16-bit frames; runs on the platform's
 // audio thread (or, headless, on the caller's) with the audio lock held.
@@ -44,5 +53,3 @@ public:
     // Told of every effect and music start or stop, for tests and the runner.
     virtual void note_event(const char* what, int which) = 0;
 };
-
-std::unique_ptr<AudioPlatform> make_sdl_audio();

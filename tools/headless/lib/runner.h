@@ -9,7 +9,10 @@
 
 #include "call_list.h"
 #include "input_script.h"
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
+
+// The longest input script read: a million lines and more.
+inline constexpr size_t largest_input_script = 64u << 20;
 
 struct RunOptions {
     std::optional<uint64_t> calls;  // none: until the game ends

@@ -1,0 +1,119 @@
+#include "platform/port/port_command_line.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/port/port_option_table.h"
+
+namespace {
+
+// "AxB" into a number row and the next one, both or neither.
+bool set_number_pair(PortOptions& options, const PortOptionRow& row, std::string_view pair) {
+    const size_t x = pair.find('x');
+    if (x == std::string_view::npos) return false;
+    PortOptions both = options;
+    if (!set_option(both, row.key, pair.substr(0, x)) || !set_option(both, (&row + 1)->key, pair.substr(x + 1))) {
+        return false;
+    }
+    options = both;
+    return true;
+}
+
+// The flag's problem with the value given in `arg`, or "" once it is set.
+std::string set_from_flag(PortOptions& options, const PortOptionRow& row, std::string_view arg) {
+    const std::string_view value = arg.substr(std::string_view(row.flag).size() + 1);
+    if (row.pairs_with_next) {
+        if (set_number_pair(options, row, value)) return "";
+        return "bad value in '" + std::string(arg) + "' (WIDTHxHEIGHT, each " + number_range(row) + ")";
+    }
+    if (set_option(options, row.key, value)) return "";
+    return "bad value in '" + std::string(arg) + "' (" + option_values(row.key) + ")";
+}
+
+// Applies `arg` if it is an option's flag; false when it is none.
+bool apply_option_flag(PortOptions& options, std::string_view arg, std::vector<std::string>& problems) {
+    for (const PortOptionRow& row : port_option_table) {
+        for (const OptionChoice& choice : row.choices) {
+            if (choice.flag == nullptr || arg != choice.flag) continue;
+            row.put(options, choice.value);
+            return true;
+        }
+        if (row.flag == nullptr || !arg.starts_with(std::string(row.flag) + "=")) continue;
+        if (const std::string problem = set_from_flag(options, row, arg); !problem.empty()) problems.push_back(problem);
+        return true;
+    }
+    return false;
+}
+
+// One flag of --help: the flag, then its text from the same column on each line.
+std::string help_entry(const std::string& usage, std::string_view text) {
+    constexpr size_t usage_width = 21;
+    std::string entry = "  " + usage;
+    entry += std::string(usage.size() < usage_width ? usage_width - usage.size() : 0, ' ') + "  ";
+    for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        entry += std::string(text.substr(0, end)) + "\n" + std::string(usage_width + 4, ' ');
+    }
+    return entry + std::string(text) + "\n";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& options) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (!apply_option_flag(options, arg, line.problems)) {
+            line.problems.push_back("unknown option '" + std::string(arg) + "' (see --help)");
+        }
+    }
+    return line;
+}
+
+std::string command_line_help() {
+    std::string help = std::string("Options (each overrides ") + options_file_name +
+                       " in the game directory for this run):\n";
+    for (const PortOptionRow& row : port_option_table) {
+        for (const OptionChoice& choice : row.choices) {
+            if (choice.flag != nullptr) help += help_entry(choice.flag, choice.flag_help);
+        }
+        if (row.flag == nullptr) continue;
+        const std::string value = row.flag_value != nullptr ? row.flag_value : option_values(row.key);
+        help += help_entry(std::string(row.flag) + "=" + value, row.help);
+    }
+    return help + help_entry("--help", "print this and exit") + help_entry("--version", "print the version and exit");
+}
+
+PortStart start_port(int argc, const char* const* argv, const char* program) {
+    PortStart start;
+    const CommandLine line = parse_command_line(argc, argv, start.run);
+    if (line.help) {
+        std::printf("Usage: %s [OPTION]...\nRuns the game in the current directory.\n\n%s", program,
+                    command_line_help().c_str());
+        start.exit_code = 0;
+        return start;
+    }
+    if (line.version) {
+        std::printf("%s %s\n", program, WENDRIX2_VERSION);
+        start.exit_code = 0;
+        return start;
+    }
+    if (!line.problems.empty()) {
+        for (const std::string& problem : line.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        start.exit_code = 2;
+        return start;
+    }
+    start.file_path = options_file_name;
+    const OptionsLoad load = load_options(start.file_path, start.file);
+    for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    if (!load.exists) {
+        const std::string problem = save_options(start.file_path, start.file);
+        if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+    }
+    start.run = start.file;
+    parse_command_line(argc, argv, start.run);
+    return start;
+}

@@ -1,0 +1,72 @@
+#include "platform/sdl/deadline_sleep.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+constexpr uint64_t ns_per_second = 1000000000;
+
+#ifndef __EMSCRIPTEN__
+// Linux lets a sleeper wake up to 50 us late by default, to batch timers;
+// one nanosecond of slack keeps each frame's wake-up on its deadline.
+void tighten_timer_slack() {
+    static const bool tightened = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)tightened;
+}
+#endif
+
+}  // namespace
+
+uint64_t monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * ns_per_second + static_cast<uint64_t>(now.tv_nsec);
+}
+
+#ifdef __EMSCRIPTEN__
+// A message the page posts to itself comes back as soon as the browser has
+// handled what else is waiting, without the clamp of a short timer.
+EM_ASYNC_JS(void, yield_to_browser, (), {
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
+
+// A page's code runs on the browser's event loop: the wait hands it back to
+// the browser (the build's asyncify). A browser's timer fires up to a
+// millisecond or more late, and one shorter than 4 ms waits 4 ms once timers
+// nest, so a timer takes the wait only to a millisecond or two before the
+// deadline and the rest goes in short hand-backs: flips are then 1/60 s
+// apart, not 1/57.
+uint64_t sleep_until_ns(uint64_t deadline) {
+    constexpr uint64_t ns_per_ms = 1000000;
+    for (uint64_t now = monotonic_ns(); now < deadline; now = monotonic_ns()) {
+        const uint64_t whole_ms_left = (deadline - now) / ns_per_ms;
+        if (whole_ms_left >= 2) {
+            emscripten_sleep(static_cast<unsigned>(whole_ms_left - 1));
+        } else {
+            yield_to_browser();
+        }
+    }
+    return monotonic_ns();
+}
+#else
+uint64_t sleep_until_ns(uint64_t deadline) {
+    tighten_timer_slack();
+    const timespec until{static_cast<time_t>(deadline / ns_per_second), static_cast<long>(deadline % ns_per_second)};
+    // A signal cuts the sleep short; the deadline stays, so sleep on to it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    return monotonic_ns();
+}
+#endif
