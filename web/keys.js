@@ -71,7 +71,6 @@ const keys = (() => {
     function saved(result) {
         element('keys-message').textContent = result === 0 ? '' : 'The keys could not be saved in this browser.';
         showKeys();
-        hooks.changed();
     }
 
     function chooseLayout(name) {

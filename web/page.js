@@ -164,7 +164,6 @@ function startGame(paused = false) {
 // What the key choice and the touch controls ask of the page.
 const keyHooks = {
     play: () => startGame(),
-    changed: () => {},
     keyPressed: () => touch.keyPressed(),
     gameTakesKeys: () => running() && !page.pausedByPage && !page.blurred && !document.hidden,
     escape: () => { if (!element('menu').hidden) closeMenu(); },
