@@ -1,7 +1,8 @@
 // A newer build on the server replaces the offline copy: a page that the old
 // build's worker controls takes the new one over before a game starts, with
 // one reload, and from then on runs the new build's files alone, from a
-// cache of the new build's name; the old cache is gone.
+// cache of the new build's name; the old cache is gone. Before that, a worker
+// whose install fails is said on the page, which plays on.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -23,7 +24,17 @@ async function main() {
         const page = await browser.newPage();
         page.on('pageerror', (error) => console.error('page error:', error.message));
         await page.evaluateOnNewDocument(() => window.localStorage.setItem('wendrix2-keys-chosen', 'yes'));
+
+        // A worker whose install fails (a file of its list is not on the server) is said, and the game plays on.
+        const worker = path.join(folder, 'sw.js');
+        fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace('"files": {', '"files": {"gone.bin": 1, '));
         await page.goto(url, { waitUntil: 'load' });
+        await waitFor('the play button', () => visible(page, '#play'));
+        await waitFor('the failed offline copy said', () => page.$eval('#storage-message',
+            (line) => /cannot be kept for offline play/.test(line.textContent)));
+        execFileSync('python3', [path.join(root, 'web', 'pack_site.py'), folder, path.join(root, 'web', 'sw.js')]);
+
+        await page.reload({ waitUntil: 'load' });
         await waitFor('the play button', () => visible(page, '#play'));
         const first = await buildOf(page);
         await waitFor('the first build in the offline cache', async () =>
