@@ -30,9 +30,10 @@ struct Command {
 };
 
 bool read_input(const std::string& path, Bytes& bytes, std::string& error) {
-    std::optional<Bytes> read = read_file_bytes(path);
+    std::string reason;
+    std::optional<Bytes> read = read_file_bytes(path, reason);
     if (!read) {
-        error = path + ": cannot be read";
+        error = path + ": " + reason;
         return false;
     }
     bytes = std::move(*read);
@@ -40,8 +41,9 @@ bool read_input(const std::string& path, Bytes& bytes, std::string& error) {
 }
 
 bool write_output(const std::string& path, const Bytes& bytes, std::string& error) {
-    if (write_file_bytes(path, bytes)) return true;
-    error = path + ": cannot be written";
+    std::string reason;
+    if (write_file_bytes(path, bytes, reason)) return true;
+    error = path + ": " + reason;
     return false;
 }
 
