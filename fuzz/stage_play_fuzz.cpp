@@ -4,12 +4,14 @@
 // firing on the parsed stage.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "runner.h"
 #include "support/game_copy.h"
+#include "support/private_dir.h"
 
 namespace {
 
@@ -32,9 +34,17 @@ RunOptions play_options() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    keep_crash_files_here(argc, argv);
+    // The runner's copy of the settings file goes inside the private directory
+    // too, so that a run cut short at the time limit leaves nothing behind.
+    setenv("TMPDIR", private_dir().c_str(), 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InDirectory in_copy(game_copy_dir());
     static bool ready = [] {
-        enter_game_copy();
         // Sound off: the synthesizer's start-up would cost more than the play.
         std::fstream settings("dat/wdcnf.gxf", std::ios::in | std::ios::out | std::ios::binary);
         settings.seekp(5);
