@@ -26,11 +26,6 @@ void write_all(const std::string& path, const char* bytes, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    keep_crash_files_here(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string>& files = game_copy_files();
     if (size == 0 || files.empty()) return 0;

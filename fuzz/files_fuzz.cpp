@@ -34,11 +34,6 @@ std::vector<uint8_t> contents(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    keep_crash_files_here(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const auto stand = static_cast<Stand>(data[0] % static_cast<uint8_t>(Stand::count));

@@ -13,11 +13,6 @@
 #include "support/arguments.h"
 #include "support/private_dir.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    keep_crash_files_here(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InDirectory in_private(private_dir());
     static const bool made = [] {

@@ -15,11 +15,6 @@
 #include "shell/settings.h"
 #include "support/private_dir.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    keep_crash_files_here(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = private_dir() + "/wdcnf.gxf";
     if (!replace_file(path, std::span(data, size)).ok()) std::abort();

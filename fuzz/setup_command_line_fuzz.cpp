@@ -25,11 +25,6 @@ std::vector<uint8_t> contents(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    keep_crash_files_here(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InDirectory in_private(private_dir());
     std::vector<uint8_t> settings(70);

@@ -4,7 +4,6 @@
 // firing on the parsed stage.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,14 +32,6 @@ RunOptions play_options() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    keep_crash_files_here(argc, argv);
-    // The runner's copy of the settings file goes inside the private directory
-    // too, so that a run cut short at the time limit leaves nothing behind.
-    setenv("TMPDIR", private_dir().c_str(), 1);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InDirectory in_copy(game_copy_dir());

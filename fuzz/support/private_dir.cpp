@@ -16,6 +16,10 @@ const std::string& private_dir() {
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         static std::string to_remove;
         to_remove = pattern;
+        // What the code under test makes in the temporary directory (the
+        // runner's copy of the settings file) goes inside too, so that a run
+        // cut short at the time limit leaves nothing behind.
+        setenv("TMPDIR", pattern.c_str(), 1);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(to_remove, ignored);
@@ -34,9 +38,11 @@ InDirectory::~InDirectory() {
     close(previous_);
 }
 
-void keep_crash_files_here(int* argc, char*** argv) {
+// Every target's: a crash file written while an input runs in the private
+// directory goes to the directory the fuzzer was started in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0) return;
+        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0) return 0;
     }
     static std::string prefix = "-artifact_prefix=" + fs::current_path().string() + "/";
     static std::vector<char*> arguments;
@@ -45,4 +51,5 @@ void keep_crash_files_here(int* argc, char*** argv) {
     arguments.push_back(nullptr);
     *argc += 1;
     *argv = arguments.data();
+    return 0;
 }

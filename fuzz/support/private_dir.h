@@ -6,7 +6,8 @@
 #include <string>
 
 // A directory of this process's own under the temporary directory, made at
-// the first call and removed when the process ends.
+// the first call and removed when the process ends; from then on it is the
+// temporary directory (TMPDIR) of the process.
 const std::string& private_dir();
 
 // While it lives, `dir` is the current directory; the one before comes back
@@ -22,6 +23,5 @@ private:
     int previous_;
 };
 
-// For LLVMFuzzerInitialize: a crash file written while an input runs in the
-// private directory goes to the directory the fuzzer was started in.
-void keep_crash_files_here(int* argc, char*** argv);
+// The support defines every target's LLVMFuzzerInitialize: crash files go to
+// the directory the fuzzer was started in, not into the private one.

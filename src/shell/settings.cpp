@@ -19,8 +19,6 @@ constexpr size_t switch_offset = 5;
 constexpr size_t key_binding_offset = 6;
 constexpr size_t joy_binding_offset = 38;
 
-constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
-
 std::string settings_path(const Game& game) {
     return game.settings_file.empty() ? host_path(settings_file) : game.settings_file;
 }
@@ -42,15 +40,6 @@ void set_defaults(Game& game) {
         game.key_binding[i] = default_key_binding[i];
         game.joy_binding[i] = default_joy_binding[i];
     }
-    game.player_body_size[posture_upright] = sized(17, 44);
-    game.player_body_size[posture_jumping] = sized(17, 38);
-    game.player_body_size[posture_falling] = sized(17, 36);
-    game.player_body_size[posture_down] = sized(40, 19);
-    game.shot_size = sized(23, 11);
-    constexpr Rect object_sizes[object_type_count] = {
-        sized(28, 28), sized(28, 28), sized(32, 32), sized(32, 32), sized(32, 32),
-        sized(19, 19), sized(13, 7),  sized(32, 23), sized(32, 23), sized(100, 100)};
-    for (int i = 0; i < object_type_count; ++i) game.object_size[i] = object_sizes[i];
 }
 
 // The file's bytes laid over the fields in memory: a short file replaces only
