@@ -12,8 +12,10 @@
 #include "default_settings.h"
 #include "effect_file.h"
 #include "file_bytes.h"
+#include "files/files.h"
 #include "game_check.h"
 #include "picture_png.h"
+#include "shell/settings.h"
 #include "stage_text.h"
 #include "synth.h"
 
@@ -136,10 +138,9 @@ bool midi_check_command(const Arguments& args, std::string& error) {
 }
 
 bool default_settings_command(const Arguments& args, std::string& error) {
-    if (std::FILE* existing = std::fopen(args[0].c_str(), "rb")) {
-        std::fclose(existing);
-        return true;  // a player's settings are never overwritten
-    }
+    // A player's settings are never overwritten, nor whatever stands in their place.
+    Bytes existing;
+    if (read_file_limited(args[0], largest_settings_file, existing).fault != FileFault::missing) return true;
     return write_output(args[0], default_settings_file(), error);
 }
 
