@@ -119,7 +119,8 @@ bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     window.windowed_height = window.options.window_height;
     if (window.windowed_width == 0 || window.windowed_height == 0) {
         fitting_window_size(window.windowed_width, window.windowed_height);
-    } else {
+    } else if (!shows_nothing(SDL_GetCurrentVideoDriver())) {
+        // A driver that shows nothing has no desktop to fit (the tests' windows).
         const SDL_Rect usable = usable_area();
         limit_window_size(window.windowed_width, window.windowed_height, usable.w, usable.h);
     }
