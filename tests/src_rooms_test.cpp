@@ -34,7 +34,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
+    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port", "platform/sdl"}},
     {"sonvale", {"files"}},
     {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
 };

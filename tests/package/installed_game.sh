@@ -58,7 +58,7 @@ first_six() { od -An -tu1 -N6 "$settings" | tr -s ' ' | sed 's/^ //;s/ $//'; }
 play_and_escape first
 [ -L "$player/gxp" ] || fail "first: the game directory was not prepared"
 [ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "first: the settings file is not 70 bytes"
-# Frame delay 10, the volume 0 (full level) a fresh install starts at, sound on.
+# Frame delay 10, the shipped volume 0 (0 dB), sound on.
 [ "$(first_six)" = "10 0 0 0 0 1" ] || fail "first: the settings begin $(first_six), not as the game writes them"
 [ -s "$work/first.raw" ] || fail "first: the sound was not opened"
 echo "installed_game.sh: first run: window, title, Escape wrote the settings in $player"
