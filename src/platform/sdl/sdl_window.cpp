@@ -17,6 +17,12 @@ bool shows_nothing(const char* driver) {
     return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool in_a_page = true;
+#else
+constexpr bool in_a_page = false;
+#endif
+
 // The room a window has on the desktop, frame and all.
 SDL_Rect usable_area() {
     SDL_Rect usable{0, 0, 640, 480 + frame_allowance};
@@ -119,8 +125,9 @@ bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     window.windowed_height = window.options.window_height;
     if (window.windowed_width == 0 || window.windowed_height == 0) {
         fitting_window_size(window.windowed_width, window.windowed_height);
-    } else if (!shows_nothing(SDL_GetCurrentVideoDriver())) {
-        // A driver that shows nothing has no desktop to fit (the tests' windows).
+    } else if (!shows_nothing(SDL_GetCurrentVideoDriver()) && !in_a_page) {
+        // A driver that shows nothing has no desktop to fit (the tests' windows),
+        // and a page's canvas keeps its size whatever the browser's window.
         const SDL_Rect usable = usable_area();
         limit_window_size(window.windowed_width, window.windowed_height, usable.w, usable.h);
     }
