@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "formats/settings_layout.h"
 #include "sonvale/sound_switch_file.h"
 #include "support/fixtures.h"
 

@@ -18,8 +18,9 @@ namespace {
 // rooms listed before it. A room is a folder of
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
+    {"formats", {}},
     {"platform", {}},
-    {"platform/port", {}},
+    {"platform/port", {"formats"}},
     {"pixels", {}},
     {"mix", {"platform"}},
     {"core", {"platform", "pixels", "mix"}},
@@ -33,9 +34,9 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
-    {"sonvale", {}},
-    {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
+    {"shell", {"formats", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
+    {"sonvale", {"formats"}},
+    {"setup", {"formats", "platform/port", "platform/sdl", "input"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'

@@ -8,7 +8,6 @@ const packagedData = '/packaged/dat';
 const dataFolder = '/game/dat';
 const settingsName = 'wdcnf.gxf';
 const savedSettings = dataFolder + '/' + settingsName;
-const soundSwitchByte = 5;
 // Sonvale's own messages.
 const soundSwitchMessages = ['', 'ファイルが開けません。', '保存に失敗しました。'];
 
@@ -71,7 +70,7 @@ async function keepSettingsInBrowser(game) {
 
 function showSoundSwitch(game) {
     const box = element('sound');
-    box.checked = game.FS.readFile(savedSettings)[soundSwitchByte] === 1;
+    box.checked = game._web_sound_switch_on() === 1;
     box.disabled = false;
     box.addEventListener('change', async () => {
         const result = game._web_save_sound_switch(box.checked ? 1 : 0);

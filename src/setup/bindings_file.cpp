@@ -10,23 +10,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/settings.h"
-
 namespace {
 
-constexpr size_t bindings_bytes = 64;
-
-void put_u32(uint8_t* bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-std::vector<uint8_t> binding_bytes(const Bindings& bindings) {
-    std::vector<uint8_t> bytes(bindings_bytes);
-    for (int i = 0; i < 8; ++i) {
-        put_u32(&bytes[4 * i], bindings.key[i]);
-        put_u32(&bytes[32 + 4 * i], bindings.joy[i]);
+// The bindings laid into the file's bytes.
+void put_bindings(const Bindings& bindings, uint8_t* bytes) {
+    for (size_t i = 0; i < settings_binding_count; ++i) {
+        put_settings_u32(bytes, settings_key_binding_at + 4 * i, bindings.key[i]);
+        put_settings_u32(bytes, settings_joy_binding_at + 4 * i, bindings.joy[i]);
     }
-    return bytes;
 }
 
 // The whole file, or false with errno set.
@@ -74,7 +65,7 @@ std::string unchanged(const std::string& path, const std::string& why) {
 }
 
 std::string short_file_text(const std::string& path, size_t length) {
-    return path + " is " + std::to_string(length) + " bytes long, not " + std::to_string(settings_length) +
+    return path + " is " + std::to_string(length) + " bytes long, not " + std::to_string(settings_file_size) +
            ": the game takes the default binding for every byte that is missing";
 }
 
@@ -105,19 +96,12 @@ BindingsLoad load_bindings(const std::string& path) {
         return load;
     }
     load.length = bytes.size();
-    load.status = bytes.size() < settings_length ? BindingsRead::short_file : BindingsRead::ok;
-    // Byte by byte over the defaults, as the game's reader does.
-    std::vector<uint8_t> fields = binding_bytes(load.bindings);
-    for (size_t i = 0; i < bindings_bytes && bindings_offset + i < bytes.size(); ++i) {
-        fields[i] = bytes[bindings_offset + i];
-    }
-    for (int i = 0; i < 8; ++i) {
-        load.bindings.key[i] = 0;
-        load.bindings.joy[i] = 0;
-        for (int b = 3; b >= 0; --b) {
-            load.bindings.key[i] = (load.bindings.key[i] << 8) | fields[4 * i + b];
-            load.bindings.joy[i] = (load.bindings.joy[i] << 8) | fields[32 + 4 * i + b];
-        }
+    load.status = bytes.size() < settings_file_size ? BindingsRead::short_file : BindingsRead::ok;
+    // As the game's reader takes them.
+    const SettingsBytes fields = settings_over_defaults(bytes.data(), bytes.size());
+    for (size_t i = 0; i < settings_binding_count; ++i) {
+        load.bindings.key[i] = settings_u32(fields.data(), settings_key_binding_at + 4 * i);
+        load.bindings.joy[i] = settings_u32(fields.data(), settings_joy_binding_at + 4 * i);
     }
     return load;
 }
@@ -152,10 +136,8 @@ std::string save_bindings(const std::string& path, const Bindings& bindings) {
     if (!read_ok) return unchanged(path, std::string("cannot be read: ") + std::strerror(read_error));
     // No write permission means read-only for every user, root included.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return unchanged(path, "the file is read-only");
-    if (bytes.size() < settings_length) return short_file_text(path, bytes.size()) + "; nothing was changed";
-
-    const std::vector<uint8_t> fields = binding_bytes(bindings);
-    std::copy(fields.begin(), fields.end(), bytes.begin() + bindings_offset);
+    if (bytes.size() < settings_file_size) return short_file_text(path, bytes.size()) + "; nothing was changed";
+    put_bindings(bindings, bytes.data());
 
     std::error_code error;
     const fs::path target = fs::canonical(path, error);

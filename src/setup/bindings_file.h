@@ -1,5 +1,5 @@
-// The bindings in the game's settings file: bytes 6 to 69 of dat/wdcnf.gxf,
-// eight keyboard scan codes then eight joystick codes, u32 little-endian.
+// The bindings in the game's settings file: from its key bindings to its end,
+// eight keyboard scan codes then eight joystick codes (formats/settings_layout.h).
 // The setup tool writes these bytes and no other, never creates the file and
 // saves through a new file renamed over the old one.
 #pragma once
@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr const char* settings_path = "dat/wdcnf.gxf";
-inline constexpr size_t settings_length = 70;
-inline constexpr size_t bindings_offset = 6;
+#include "formats/settings_layout.h"
 
 struct Bindings {
-    uint32_t key[8];
-    uint32_t joy[8];
+    uint32_t key[settings_binding_count];
+    uint32_t joy[settings_binding_count];
     bool operator==(const Bindings&) const = default;
 };
 
@@ -38,7 +36,7 @@ BindingsLoad load_bindings(const std::string& path);
 // it; "" when the file is whole.
 std::string bindings_problem(const std::string& path, const BindingsLoad& load);
 
-// Writes the bindings into bytes 6 to 69 of the existing file at `path`; the
+// Writes the bindings into their bytes of the existing file at `path`; the
 // file's other bytes are taken as they are at the moment of saving. Returns
 // "" on success, else one line saying why nothing was changed.
 std::string save_bindings(const std::string& path, const Bindings& bindings);

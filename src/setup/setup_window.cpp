@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/settings_layout.h"
 #include "input/input.h"
 #include "input/key_names.h"
 #include "platform/port/port_option_table.h"
@@ -421,7 +422,7 @@ void on_ok(GtkButton*, gpointer data) {
         return;
     }
     if (setup.bindings != setup.load.bindings) {
-        if (const std::string problem = save_bindings(settings_path, setup.bindings); !problem.empty()) {
+        if (const std::string problem = save_bindings(settings_file_path, setup.bindings); !problem.empty()) {
             show_problem(setup, problem + ".");
             return;
         }
@@ -450,10 +451,12 @@ int run_setup_window(int& argc, char**& argv) {
         return 1;
     }
     SetupWindow setup;
-    setup.load = load_bindings(settings_path);
+    setup.load = load_bindings(settings_file_path);
     setup.bindings = setup.load.bindings;
-    std::string notices = bindings_problem(settings_path, setup.load);
-    if (!notices.empty()) notices += ". OK can save the keys only into a whole 70-byte file.";
+    std::string notices = bindings_problem(settings_file_path, setup.load);
+    if (!notices.empty()) {
+        notices += ". OK can save the keys only into a whole " + std::to_string(settings_file_size) + "-byte file.";
+    }
     for (const std::string& problem : load_options(options_file_name, setup.loaded_options).problems) {
         notices += (notices.empty() ? "" : "\n") + problem;
     }

@@ -4,11 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char* const settings_file_path = "dat/wdcnf.gxf";
-
-namespace {
-constexpr off_t sound_switch_offset = 5;
-}
+#include "formats/settings_layout.h"
 
 SoundSwitchSave save_sound_switch(const char* path, bool checked) {
     // No O_CREAT: the file must already exist.
@@ -21,9 +17,9 @@ SoundSwitchSave save_sound_switch(const char* path, bool checked) {
         close(fd);
         return SoundSwitchSave::cannot_open;
     }
-    const unsigned char value = checked ? 1 : 0;
-    const bool written = lseek(fd, sound_switch_offset, SEEK_SET) == sound_switch_offset &&
-                         write(fd, &value, 1) == 1;
+    const unsigned char value = checked ? sound_switch_on : 0;
+    constexpr off_t offset = settings_sound_switch_at;
+    const bool written = lseek(fd, offset, SEEK_SET) == offset && write(fd, &value, 1) == 1;
     close(fd);
     return written ? SoundSwitchSave::saved : SoundSwitchSave::write_failed;
 }

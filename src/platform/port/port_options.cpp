@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "formats/settings_layout.h"
 #include "platform/port/port_option_table.h"
 
 namespace {
@@ -196,7 +197,10 @@ std::string save_options(const std::string& path, const PortOptions& options) {
     }
     std::string text = options_text(old_text, options);
     if (text == old_text && !old_text.empty()) return "";
-    if (old_text.empty()) text = "# Wendrix2's port options; the game's own settings are in dat/wdcnf.gxf.\n" + text;
+    if (old_text.empty()) {
+        text = std::string("# Wendrix2's port options; the game's own settings are in ") + settings_file_path + ".\n" +
+               text;
+    }
     const std::string new_path = path + ".new";
     {
         std::ofstream file(new_path, std::ios::binary | std::ios::trunc);

@@ -3,5 +3,5 @@
 
 #include "file_bytes.h"
 
-// 70 bytes: frame delay 10, volume 0, sound on, the default key and joystick bindings.
+// The whole file with every field at the game's default.
 Bytes default_settings_file();
