@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,73 @@ TEST(PortOptions, AnUnreadableFileGivesOneLineAndTheDefaults) {
     EXPECT_TRUE(load.exists);
     ASSERT_EQ(load.problems.size(), 1u);
     EXPECT_EQ(options, PortOptions{});
+}
+
+TEST(PortOptions, TheTextOfAnyEditorIsRead) {
+    PortOptions options;
+    const std::string text = "\xEF\xBB\xBF" "display = window\r\nscale = nearest\r\n";
+    EXPECT_TRUE(parse_options(text, "wendrix2.cfg", options).empty());
+    EXPECT_EQ(options.display, DisplayMode::window);
+    EXPECT_EQ(options.scale, ScaleMode::nearest);
+}
+
+TEST(PortOptions, ProblemLinesStayShortAndFew) {
+    PortOptions options;
+    const std::string huge(1 << 20, 'x');
+    const std::vector<std::string> long_value = parse_options("scale = " + huge + "\n", "w.cfg", options);
+    ASSERT_EQ(long_value.size(), 1u);
+    EXPECT_EQ(long_value[0], "w.cfg:1: bad value '" + std::string(60, 'x') +
+                                 "...' for key 'scale' (sharp|integer|nearest); the default is used");
+    const std::string binary("a\x01\x1b[2J\x7f" "b\0c = 1", 14);
+    EXPECT_EQ(parse_options(binary, "w.cfg", options),
+              std::vector<std::string>{"w.cfg:1: unknown key 'a\\x01\\x1b[2J\\x7fb\\x00c'"});
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += "nonsense\n";
+    const std::vector<std::string> problems = parse_options(many, "w.cfg", options);
+    ASSERT_EQ(problems.size(), 21u);
+    EXPECT_EQ(problems[19], "w.cfg:20: not a 'key = value' line: 'nonsense'");
+    EXPECT_EQ(problems[20], "w.cfg: (5 more)");
+}
+
+TEST(PortOptions, FileProblemsSayWhy) {
+    TempGameDir dir;
+    PortOptions options;
+    std::ofstream(options_file_name) << "scale = nearest\n";
+    std::filesystem::resize_file(options_file_name, 2ull << 30);
+    EXPECT_EQ(load_options(options_file_name, options).problems,
+              std::vector<std::string>{"wendrix2.cfg: is larger than 16384 bytes, the most allowed; the defaults "
+                                       "are used"});
+    EXPECT_EQ(save_options(options_file_name, options),
+              "wendrix2.cfg: is larger than 16384 bytes, the most allowed, not rewritten");
+    std::filesystem::remove(options_file_name);
+    std::ofstream(options_file_name) << "scale = nearest\n";
+    chmod(options_file_name, 0444);
+    options.vsync = true;
+    EXPECT_EQ(save_options(options_file_name, options), "wendrix2.cfg: is read-only, not rewritten");
+    if (geteuid() != 0) {
+        chmod(options_file_name, 0);
+        EXPECT_EQ(load_options(options_file_name, options).problems,
+                  std::vector<std::string>{"wendrix2.cfg: cannot be opened: Permission denied; the defaults are "
+                                           "used"});
+    }
+}
+
+TEST(PortOptions, ALinkedFileStaysALink) {
+    TempGameDir dir;
+    std::ofstream("real.cfg") << "scale = nearest\n";
+    std::filesystem::create_symlink("real.cfg", options_file_name);
+    PortOptions options;
+    options.vsync = true;
+    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));
+    PortOptions again;
+    load_options("real.cfg", again);
+    EXPECT_TRUE(again.vsync);
+    std::filesystem::remove(options_file_name);
+    std::filesystem::create_symlink(options_file_name, options_file_name);
+    EXPECT_EQ(save_options(options_file_name, options),
+              "wendrix2.cfg: cannot be opened: Too many levels of symbolic links, not rewritten");
+    EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));
 }
 
 TEST(PortCommandLine, FlagsOverrideTheOptions) {

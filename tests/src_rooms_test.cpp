@@ -19,11 +19,12 @@ namespace {
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"formats", {}},
+    {"files", {}},
     {"platform", {}},
-    {"platform/port", {"formats"}},
+    {"platform/port", {"formats", "files"}},
     {"pixels", {}},
     {"mix", {"platform"}},
-    {"core", {"platform", "pixels", "mix"}},
+    {"core", {"files", "platform", "pixels", "mix"}},
     {"gfx", {"platform", "pixels", "core"}},
     {"audio", {"platform", "mix", "core"}},
     {"input", {"core", "audio"}},
@@ -34,9 +35,10 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"formats", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
-    {"sonvale", {"formats"}},
-    {"setup", {"formats", "platform/port", "platform/sdl", "input"}},
+    {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port",
+               "platform/sdl"}},
+    {"sonvale", {"formats", "files"}},
+    {"setup", {"formats", "files", "platform/port", "platform/sdl", "input"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'

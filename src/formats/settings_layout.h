@@ -20,6 +20,8 @@ inline constexpr size_t settings_joy_binding_at = 38;  // 8 x u32: a joystick co
 inline constexpr size_t settings_binding_count = 8;
 inline constexpr size_t settings_file_size = 70;
 inline constexpr uint8_t sound_switch_on = 1;
+// One much larger is not the game's file and is neither read nor rewritten.
+inline constexpr size_t largest_settings_file = 4096;
 
 static_assert(settings_volume_at == settings_frame_delay_at + 1);
 static_assert(settings_sound_switch_at == settings_volume_at + 4);

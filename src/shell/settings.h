@@ -4,7 +4,8 @@
 
 struct Game;
 
-// Sets the defaults and the constant size tables, then reads the file.
+// Sets the defaults, then reads the file.
 bool read_settings(Game& game);
-// Writes the frame delay and the volume into the first five bytes.
+// Writes the frame delay and the volume into the first five bytes; a failure
+// is one line on standard error and leaves the file as it was.
 bool write_settings(Game& game);

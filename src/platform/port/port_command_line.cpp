@@ -87,7 +87,7 @@ std::string command_line_help() {
     return help + help_entry("--help", "print this and exit") + help_entry("--version", "print the version and exit");
 }
 
-PortStart start_port(int argc, const char* const* argv, const char* program) {
+PortStart read_port_flags(int argc, const char* const* argv, const char* program) {
     PortStart start;
     const CommandLine line = parse_command_line(argc, argv, start.run);
     if (line.help) {
@@ -104,8 +104,11 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
     if (!line.problems.empty()) {
         for (const std::string& problem : line.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
         start.exit_code = 2;
-        return start;
     }
+    return start;
+}
+
+void load_port_options(PortStart& start, int argc, const char* const* argv, const char* program) {
     start.file_path = options_file_name;
     const OptionsLoad load = load_options(start.file_path, start.file);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
@@ -115,5 +118,4 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
     }
     start.run = start.file;
     parse_command_line(argc, argv, start.run);
-    return start;
 }

@@ -1,11 +1,8 @@
 #include "platform/port/port_options.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
+#include "files/files.h"
 #include "formats/settings_layout.h"
 #include "platform/port/port_option_table.h"
 
@@ -53,15 +50,29 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
-    return !file.bad();
+// A piece of the file as a message shows it: cut short, with every control
+// byte escaped, so that a binary file or a huge value stays one short line.
+std::string shown(std::string_view text) {
+    constexpr size_t longest = 60;
+    std::string out;
+    for (const char c : text.substr(0, longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (text.size() > longest) out += "...";
+    return out;
+}
+
+std::string_view without_byte_order_mark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.starts_with(mark) ? text.substr(mark.size()) : text;
 }
 
 }  // namespace
@@ -118,33 +129,41 @@ std::string option_text(const PortOptions& options, std::string_view key) {
 
 std::vector<std::string> parse_options(std::string_view text, const std::string& file_name, PortOptions& options) {
     std::vector<std::string> problems;
+    size_t unshown = 0;
     int number = 0;
-    for (const std::string_view line : split_lines(text)) {
+    for (const std::string_view line : split_lines(without_byte_order_mark(text))) {
         ++number;
         KeyLine parts;
         if (!split_line(line, parts)) continue;
         const std::string where = file_name + ":" + std::to_string(number) + ": ";
+        std::string problem;
         if (!parts.well_formed) {
-            problems.push_back(where + "not a 'key = value' line: '" + std::string(parts.key) + "'");
+            problem = where + "not a 'key = value' line: '" + shown(parts.key) + "'";
         } else if (!is_option_key(parts.key)) {
-            problems.push_back(where + "unknown key '" + std::string(parts.key) + "'");
+            problem = where + "unknown key '" + shown(parts.key) + "'";
         } else if (!set_option(options, parts.key, parts.value)) {
-            problems.push_back(where + "bad value '" + std::string(parts.value) + "' for key '" +
-                               std::string(parts.key) + "' (" + option_values(parts.key) +
-                               "); the default is used");
+            problem = where + "bad value '" + shown(parts.value) + "' for key '" + std::string(parts.key) + "' (" +
+                      option_values(parts.key) + "); the default is used";
+        }
+        if (problem.empty()) continue;
+        if (problems.size() < most_problems_shown) {
+            problems.push_back(problem);
+        } else {
+            ++unshown;
         }
     }
+    if (unshown > 0) problems.push_back(file_name + ": (" + std::to_string(unshown) + " more)");
     return problems;
 }
 
 OptionsLoad load_options(const std::string& path, PortOptions& options) {
     OptionsLoad load;
-    std::error_code error;
-    load.exists = std::filesystem::exists(path, error);
-    if (!load.exists) return load;
     std::string text;
-    if (!read_file(path, text)) {
-        load.problems.push_back(path + ": cannot be read; the defaults are used");
+    const FileResult read = read_file_limited(path, largest_options_file, text);
+    load.exists = read.fault != FileFault::missing;
+    if (!load.exists) return load;
+    if (!read.ok()) {
+        load.problems.push_back(file_message(path, read) + "; the defaults are used");
         return load;
     }
     load.problems = parse_options(text, path, options);
@@ -186,35 +205,15 @@ std::string options_text(std::string_view old_text, const PortOptions& options) 
 }
 
 std::string save_options(const std::string& path, const PortOptions& options) {
-    namespace fs = std::filesystem;
-    std::error_code error;
     std::string old_text;
-    if (fs::exists(path, error)) {
-        if ((fs::status(path, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
-            return path + ": read-only, not rewritten";
-        }
-        if (!read_file(path, old_text)) return path + ": cannot be read, not rewritten";
-    }
+    const FileResult read = read_file_limited(path, largest_options_file, old_text);
+    if (!read.ok() && read.fault != FileFault::missing) return file_message(path, read) + ", not rewritten";
     std::string text = options_text(old_text, options);
     if (text == old_text && !old_text.empty()) return "";
     if (old_text.empty()) {
         text = std::string("# Wendrix2's port options; the game's own settings are in ") + settings_file_path + ".\n" +
                text;
     }
-    const std::string new_path = path + ".new";
-    {
-        std::ofstream file(new_path, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            fs::remove(new_path, error);
-            return path + ": cannot be written";
-        }
-    }
-    fs::rename(new_path, path, error);
-    if (error) {
-        fs::remove(new_path, error);
-        return path + ": cannot be written";
-    }
-    return "";
+    const FileResult written = replace_file(path, text);
+    return written.ok() ? "" : file_message(path, written) + ", not rewritten";
 }
