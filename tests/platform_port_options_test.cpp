@@ -68,6 +68,8 @@ TEST(PortOptions, EachProblemIsOneLineNamingFileLineAndKeyAndKeepsTheDefault) {
         {"vsync = yes", "wendrix2.cfg:1: bad value 'yes' for key 'vsync'"},
         {"# fine\n\n\nfullscreen", "wendrix2.cfg:4: not a 'key = value' line: 'fullscreen'"},
         {"focus_loss =", "wendrix2.cfg:1: bad value '' for key 'focus_loss'"},
+        {"window_width = 99999", "wendrix2.cfg:1: bad value '99999' for key 'window_width' (0 or 64..16384); "
+                                 "the default is used"},
     };
     for (const Case& c : cases) {
         PortOptions options;
@@ -77,6 +79,25 @@ TEST(PortOptions, EachProblemIsOneLineNamingFileLineAndKeyAndKeepsTheDefault) {
         EXPECT_EQ(problems[0].rfind(c.message, 0), 0u) << problems[0];
         EXPECT_EQ(options, PortOptions{}) << c.text;
     }
+}
+
+// A bad line leaves what the lines before it gave, and says so.
+TEST(PortOptions, ABadValueAfterAGoodOneKeepsTheGoodOneAndSaysSo) {
+    PortOptions options;
+    const auto problems = parse_options("scale = integer\nvsync = on\nscale = blurry\nvsync = maybe\n"
+                                        "display = tv\nscale = nearest\nscale = huge",
+                                        "wendrix2.cfg", options);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0], "wendrix2.cfg:3: bad value 'blurry' for key 'scale' (sharp|integer|nearest); "
+                           "'integer' of line 1 is kept");
+    EXPECT_EQ(problems[1], "wendrix2.cfg:4: bad value 'maybe' for key 'vsync' (on|off); 'on' of line 2 is kept");
+    EXPECT_EQ(problems[2], "wendrix2.cfg:5: bad value 'tv' for key 'display' (fullscreen|window); "
+                           "the default is used");
+    EXPECT_EQ(problems[3], "wendrix2.cfg:7: bad value 'huge' for key 'scale' (sharp|integer|nearest); "
+                           "'nearest' of line 6 is kept");
+    EXPECT_EQ(options.scale, ScaleMode::nearest);
+    EXPECT_TRUE(options.vsync);
+    EXPECT_EQ(options.display, DisplayMode::fullscreen);
 }
 
 TEST(PortOptions, GarbageNeverStopsTheRead) {

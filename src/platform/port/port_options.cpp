@@ -130,20 +130,29 @@ std::string option_text(const PortOptions& options, std::string_view key) {
 std::vector<std::string> parse_options(std::string_view text, const std::string& file_name, PortOptions& options) {
     std::vector<std::string> problems;
     size_t unshown = 0;
+    int set_on_line[std::size(port_option_table)] = {};  // 0: not set by any line yet
     int number = 0;
     for (const std::string_view line : split_lines(without_byte_order_mark(text))) {
         ++number;
         KeyLine parts;
         if (!split_line(line, parts)) continue;
         const std::string where = file_name + ":" + std::to_string(number) + ": ";
+        const PortOptionRow* row = parts.well_formed ? option_row(parts.key) : nullptr;
         std::string problem;
         if (!parts.well_formed) {
             problem = where + "not a 'key = value' line: '" + shown(parts.key) + "'";
-        } else if (!is_option_key(parts.key)) {
+        } else if (row == nullptr) {
             problem = where + "unknown key '" + shown(parts.key) + "'";
-        } else if (!set_option(options, parts.key, parts.value)) {
-            problem = where + "bad value '" + shown(parts.value) + "' for key '" + std::string(parts.key) + "' (" +
-                      option_values(parts.key) + "); the default is used";
+        } else if (set_option(options, parts.key, parts.value)) {
+            set_on_line[row - port_option_table] = number;
+        } else {
+            // The option keeps what it held: an earlier line's value, or the default.
+            const int earlier = set_on_line[row - port_option_table];
+            const std::string kept = earlier == 0 ? "the default is used"
+                                                  : "'" + option_text(options, row->key) + "' of line " +
+                                                        std::to_string(earlier) + " is kept";
+            problem = where + "bad value '" + shown(parts.value) + "' for key '" + row->key + "' (" +
+                      option_values(row->key) + "); " + kept;
         }
         if (problem.empty()) continue;
         if (problems.size() < most_problems_shown) {

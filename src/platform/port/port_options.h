@@ -47,11 +47,12 @@ std::string option_values(std::string_view key);
 // The option's value as the file writes it.
 std::string option_text(const PortOptions& options, std::string_view key);
 
-// Reads the file's text into `options` (which keeps the value of every key not
-// given or given badly). A byte order mark and CRLF line ends are taken as
-// they come. Returns one line for each problem, naming the file as
-// `file_name`, the line number and the key, with the text it quotes cut short
-// and its control bytes escaped; past most_problems_shown, a count.
+// Reads the file's text over the defaults in `options`: a key not given keeps
+// its default, a key given badly the value of its last good line or the
+// default. A byte order mark and CRLF line ends are taken as they come.
+// Returns one line for each problem, naming the file as `file_name`, the line
+// number and the key and saying which value stays, with the text it quotes
+// cut short and its control bytes escaped; past most_problems_shown, a count.
 std::vector<std::string> parse_options(std::string_view text, const std::string& file_name, PortOptions& options);
 
 struct OptionsLoad {
