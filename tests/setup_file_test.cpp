@@ -12,6 +12,7 @@
 #include "setup/bindings_file.h"
 #include "setup/command_line.h"
 #include "setup/setup_choices.h"
+#include "setup/setup_save.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -245,6 +246,51 @@ TEST(SetupCommandLine, SetWritesOnlyTheChangedOption) {
     const std::string saved(text.begin(), text.end());
     EXPECT_EQ(saved.rfind("# mine\nvsync = on\n", 0), 0u) << saved;
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(70));  // the settings file is not touched
+}
+
+// The keys and the options are two files: when the second cannot be saved the
+// first stays saved, and the message says which is which.
+TEST(SetupSave, AFailedOptionsSaveSaysTheKeysWereSaved) {
+    TempGameDir dir;
+    write_file(settings_file_path, bytes_of_length(70));
+    const std::string old_text = "scale = nearest\n";
+    write_file(options_file_name, std::vector<uint8_t>(old_text.begin(), old_text.end()));
+    chmod(options_file_name, 0444);
+
+    const ToolRun result = run({"--bind", "fire=Space", "--set", "vsync=on"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err.rfind("wendrix2-setup: the keys were saved in dat/wdcnf.gxf, the display options were not: "
+                               "wendrix2.cfg: ",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_EQ(load_bindings(settings_file_path).bindings.key[0], 0x39u);
+    EXPECT_EQ(read_file(options_file_name), std::vector<uint8_t>(old_text.begin(), old_text.end()));
+
+    // The window's OK takes the same way and learns what was saved.
+    Bindings keys = default_bindings();
+    PortOptions options;
+    options.vsync = true;
+    const SetupSave save = save_setup(keys, options);
+    EXPECT_TRUE(save.keys_saved);
+    EXPECT_FALSE(save.options_saved);
+    EXPECT_NE(save.problem.find("the keys were saved"), std::string::npos) << save.problem;
+
+    // A failed keys save saves nothing and does not claim otherwise.
+    write_file(settings_file_path, bytes_of_length(12));
+    chmod(options_file_name, 0644);
+    const SetupSave refused = save_setup(keys, options);
+    EXPECT_FALSE(refused.keys_saved);
+    EXPECT_FALSE(refused.options_saved);
+    EXPECT_EQ(refused.problem.find("the keys were saved"), std::string::npos) << refused.problem;
+    EXPECT_NE(refused.problem.find("nothing was changed"), std::string::npos) << refused.problem;
+    EXPECT_EQ(read_file(options_file_name), std::vector<uint8_t>(old_text.begin(), old_text.end()));
+
+    // Both given, both saved.
+    write_file(settings_file_path, bytes_of_length(70));
+    const SetupSave both = save_setup(keys, options);
+    EXPECT_TRUE(both.keys_saved && both.options_saved) << both.problem;
+    EXPECT_EQ(both.problem, "");
 }
 
 TEST(SetupCommandLine, ShowHelpAndVersion) {

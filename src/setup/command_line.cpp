@@ -8,6 +8,7 @@
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "setup/setup_choices.h"
+#include "setup/setup_save.h"
 
 namespace {
 
@@ -192,19 +193,11 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     for (const auto& [key, value] : change.sets) set_option(options, key, value);
 
     const bool binds = !change.presets.empty() || !change.binds.empty() || !change.joy_binds.empty();
-    if (binds) {
-        const std::string problem = save_bindings(settings_file_path, bindings);
-        if (!problem.empty()) {
-            err << "wendrix2-setup: " << problem << "\n";
-            return 1;
-        }
-    }
-    if (options != loaded_options) {
-        const std::string problem = save_options(options_file_name, options);
-        if (!problem.empty()) {
-            err << "wendrix2-setup: " << problem << "\n";
-            return 1;
-        }
+    const SetupSave save = save_setup(binds ? std::optional(bindings) : std::nullopt,
+                                      options != loaded_options ? std::optional(options) : std::nullopt);
+    if (!save.problem.empty()) {
+        err << "wendrix2-setup: " << save.problem << "\n";
+        return 1;
     }
     if (change.show) {
         if (const std::string problem = bindings_problem(settings_file_path, load); !problem.empty()) {

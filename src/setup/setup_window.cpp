@@ -14,6 +14,7 @@
 #include "platform/port/port_options.h"
 #include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/setup_choices.h"
+#include "setup/setup_save.h"
 
 namespace {
 
@@ -421,17 +422,15 @@ void on_ok(GtkButton*, gpointer data) {
         show_problem(setup, "Nothing was saved: " + problem + ".");
         return;
     }
-    if (setup.bindings != setup.load.bindings) {
-        if (const std::string problem = save_bindings(settings_file_path, setup.bindings); !problem.empty()) {
-            show_problem(setup, problem + ".");
-            return;
-        }
-    }
-    if (options != setup.loaded_options) {
-        if (const std::string problem = save_options(options_file_name, options); !problem.empty()) {
-            show_problem(setup, problem + ".");
-            return;
-        }
+    const SetupSave save =
+        save_setup(setup.bindings != setup.load.bindings ? std::optional(setup.bindings) : std::nullopt,
+                   options != setup.loaded_options ? std::optional(options) : std::nullopt);
+    // What was saved is what the files hold now: OK again saves only the rest.
+    if (save.keys_saved) setup.load.bindings = setup.bindings;
+    if (save.options_saved) setup.loaded_options = options;
+    if (!save.problem.empty()) {
+        show_problem(setup, save.problem + ".");
+        return;
     }
     gtk_main_quit();
 }
