@@ -41,7 +41,7 @@ TEST(SettingsLayout, TheGameHearsWhatSonvaleAndTheSetupToolWrite) {
     Bindings bindings = default_bindings();
     bindings.key[0] = 0x39;
     bindings.joy[7] = 5;
-    ASSERT_EQ(save_bindings(settings_file_path, bindings), "");
+    ASSERT_TRUE(save_bindings(settings_file_path, bindings).ok());
     for (const bool on : {true, false}) {
         ASSERT_EQ(save_sound_switch(settings_file_path, on), SoundSwitchSave::saved);
         TestGame t;

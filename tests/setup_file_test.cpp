@@ -56,7 +56,7 @@ TEST(SetupFile, BindingsGoToBytesSixToSixtyNineOnly) {
     Bindings bindings = default_bindings();
     bindings.key[0] = 0x39;
     bindings.joy[7] = 44;
-    ASSERT_EQ(save_bindings(settings_file_path, bindings), "");
+    ASSERT_TRUE(save_bindings(settings_file_path, bindings).ok());
     const std::vector<uint8_t> after = read_file(settings_file_path);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
@@ -81,7 +81,7 @@ TEST(SetupFile, ALinkedFileIsReplacedAndTheLinkKept) {
     fs::create_symlink("../real.gxf", settings_file_path);
     Bindings bindings = default_bindings();
     bindings.key[1] = 0x2D;
-    ASSERT_EQ(save_bindings(settings_file_path, bindings), "");
+    ASSERT_TRUE(save_bindings(settings_file_path, bindings).ok());
     EXPECT_TRUE(fs::is_symlink(settings_file_path));
     EXPECT_EQ(u32_at(read_file("real.gxf"), 10), 0x2Du);
 }
@@ -156,10 +156,11 @@ TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &small);
     Bindings bindings = default_bindings();
     bindings.key[0] = 0x2C;
-    const std::string problem = save_bindings(settings_file_path, bindings);
+    const FileResult saved = save_bindings(settings_file_path, bindings);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
-    EXPECT_NE(problem.find("cannot be written"), std::string::npos) << problem;
+    EXPECT_EQ(saved.fault, FileFault::cannot_write);
+    EXPECT_NE(saved.reason.find("cannot be written"), std::string::npos) << saved.reason;
     EXPECT_EQ(read_file(settings_file_path), before);
     EXPECT_EQ(files_in("dat"), std::vector<std::string>{"wdcnf.gxf"});
 }

@@ -33,7 +33,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
     {"platform/synth", {"platform"}},
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
-    {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
+    {"platform/sdl", {"files", "platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
     {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port",
                "platform/sdl"}},

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/game_file.h"
+#include "files/files.h"
 #include "formats/settings_layout.h"
 #include "platform/web/web_platform.h"
 #include "shell/startup.h"
@@ -45,8 +45,7 @@ EMSCRIPTEN_KEEPALIVE int web_save_sound_switch(int checked) {
 // its byte is 1, and when the file cannot be read or does not reach it.
 EMSCRIPTEN_KEEPALIVE int web_sound_switch_on() {
     std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!read_game_file(settings_file_path, bytes, reason)) return default_sound_switch;
+    if (!read_file_limited(settings_file_path, largest_settings_file, bytes).ok()) return default_sound_switch;
     return settings_over_defaults(bytes.data(), bytes.size())[settings_sound_switch_at] == sound_switch_on;
 }
 

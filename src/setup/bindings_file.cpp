@@ -15,12 +15,10 @@ void put_bindings(const Bindings& bindings, uint8_t* bytes) {
     }
 }
 
-std::string unchanged(const std::string& path, const std::string& why) {
-    return path + ": " + why + "; nothing was changed";
-}
+FileResult unchanged(FileFault fault, const std::string& why) { return {fault, why + "; nothing was changed"}; }
 
-std::string short_file_text(const std::string& path, size_t length) {
-    return path + " is " + std::to_string(length) + " bytes long, not " + std::to_string(settings_file_size) +
+std::string short_file_text(size_t length) {
+    return "is " + std::to_string(length) + " bytes long, not " + std::to_string(settings_file_size) +
            ": the game takes the default binding for every byte that is missing";
 }
 
@@ -59,22 +57,23 @@ std::string bindings_problem(const std::string& path, const BindingsLoad& load) 
         case BindingsRead::missing:
             return path + " does not exist: run wendrix2-setup in the game's directory (it never makes the file); "
                           "the game uses the default bindings";
-        case BindingsRead::short_file: return short_file_text(path, load.length);
+        case BindingsRead::short_file: return path + " " + short_file_text(load.length);
         case BindingsRead::unreadable: return path + ": " + load.error + "; the game uses the default bindings";
     }
     return "";
 }
 
-std::string save_bindings(const std::string& path, const Bindings& bindings) {
+FileResult save_bindings(const std::string& path, const Bindings& bindings) {
     // The file must exist; a link stays a link, and the file it names is replaced.
     std::vector<uint8_t> bytes;
     const FileResult read = read_file_limited(path, largest_settings_file, bytes);
     if (read.fault == FileFault::missing) {
-        return unchanged(path, "no such file (run wendrix2-setup in the game's directory)");
+        return unchanged(read.fault, "no such file (run wendrix2-setup in the game's directory)");
     }
-    if (!read.ok()) return unchanged(path, read.reason);
-    if (bytes.size() < settings_file_size) return short_file_text(path, bytes.size()) + "; nothing was changed";
+    if (!read.ok()) return unchanged(read.fault, read.reason);
+    // Only a whole file has every byte the bindings go to.
+    if (bytes.size() < settings_file_size) return unchanged(FileFault::cannot_write, short_file_text(bytes.size()));
     put_bindings(bindings, bytes.data());
     const FileResult written = replace_file(path, bytes);
-    return written.ok() ? "" : unchanged(path, written.reason);
+    return written.ok() ? written : unchanged(written.fault, written.reason);
 }

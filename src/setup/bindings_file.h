@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/files.h"
 #include "formats/settings_layout.h"
 
 struct Bindings {
@@ -37,6 +38,6 @@ BindingsLoad load_bindings(const std::string& path);
 std::string bindings_problem(const std::string& path, const BindingsLoad& load);
 
 // Writes the bindings into their bytes of the existing file at `path`; the
-// file's other bytes are taken as they are at the moment of saving. Returns
-// "" on success, else one line saying why nothing was changed.
-std::string save_bindings(const std::string& path, const Bindings& bindings);
+// file's other bytes are taken as they are at the moment of saving. A
+// failure's reason says why nothing was changed.
+FileResult save_bindings(const std::string& path, const Bindings& bindings);

@@ -213,16 +213,20 @@ std::string options_text(std::string_view old_text, const PortOptions& options) 
     return text;
 }
 
-std::string save_options(const std::string& path, const PortOptions& options) {
+FileResult save_options(const std::string& path, const PortOptions& options) {
+    const auto not_rewritten = [](FileResult result) {
+        result.reason += ", not rewritten";
+        return result;
+    };
     std::string old_text;
     const FileResult read = read_file_limited(path, largest_options_file, old_text);
-    if (!read.ok() && read.fault != FileFault::missing) return file_message(path, read) + ", not rewritten";
+    if (!read.ok() && read.fault != FileFault::missing) return not_rewritten(read);
     std::string text = options_text(old_text, options);
-    if (text == old_text && !old_text.empty()) return "";
+    if (text == old_text && !old_text.empty()) return {};
     if (old_text.empty()) {
         text = std::string("# Wendrix2's port options; the game's own settings are in ") + settings_file_path + ".\n" +
                text;
     }
     const FileResult written = replace_file(path, text);
-    return written.ok() ? "" : file_message(path, written) + ", not rewritten";
+    return written.ok() ? written : not_rewritten(written);
 }

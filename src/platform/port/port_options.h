@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
+
 enum class DisplayMode { fullscreen, window };
 enum class ScaleMode { sharp, integer, nearest };
 enum class FocusLoss { quit, pause };
@@ -69,6 +71,5 @@ std::string options_text(std::string_view old_text, const PortOptions& options);
 
 // Writes `options` to `path` as options_text says, in one step (a link stays
 // a link). Nothing is written when the text would not change; a read-only
-// file is never rewritten. Returns the problem with its reason, or "" on
-// success.
-std::string save_options(const std::string& path, const PortOptions& options);
+// file is never rewritten. A failure's reason ends "not rewritten".
+FileResult save_options(const std::string& path, const PortOptions& options);
