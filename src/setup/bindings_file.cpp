@@ -24,6 +24,12 @@ std::string short_file_text(size_t length) {
 
 }  // namespace
 
+std::vector<uint8_t> binding_bytes(const Bindings& bindings) {
+    SettingsBytes file{};
+    put_bindings(bindings, file.data());
+    return std::vector<uint8_t>(file.begin() + settings_key_binding_at, file.end());
+}
+
 Bindings default_bindings() {
     Bindings bindings{};
     std::copy(std::begin(default_key_binding), std::end(default_key_binding), bindings.key);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/files.h"
 #include "formats/settings_layout.h"
@@ -32,6 +33,9 @@ struct BindingsLoad {
 };
 
 BindingsLoad load_bindings(const std::string& path);
+
+// The bytes that stand for the bindings, from settings_key_binding_at to the file's end.
+std::vector<uint8_t> binding_bytes(const Bindings& bindings);
 
 // One line saying what is wrong with the file and what the game does with
 // it; "" when the file is whole.

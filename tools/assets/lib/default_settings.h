@@ -3,5 +3,6 @@
 
 #include "file_bytes.h"
 
-// The whole file with every field at the game's default.
+// The file a fresh install gets: every field at the game's default, save the
+// volume, 0 (0 dB, full level).
 Bytes default_settings_file();
