@@ -32,5 +32,5 @@ set(SONVALE_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_main.cpp)
 
 # wendrix2-setup: its files and command line, and its window.
 set(WENDRIX2_SETUP_SOURCES ${WENDRIX2_ROOT}/src/setup/bindings_file.cpp ${WENDRIX2_ROOT}/src/setup/setup_choices.cpp
-    ${WENDRIX2_ROOT}/src/setup/command_line.cpp)
+    ${WENDRIX2_ROOT}/src/setup/setup_save.cpp ${WENDRIX2_ROOT}/src/setup/command_line.cpp)
 set(WENDRIX2_SETUP_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/setup/main.cpp ${WENDRIX2_ROOT}/src/setup/setup_window.cpp)

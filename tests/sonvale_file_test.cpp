@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "formats/settings_layout.h"
 #include "sonvale/sound_switch_file.h"
 #include "support/fixtures.h"
 

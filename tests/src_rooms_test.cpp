@@ -18,9 +18,10 @@ namespace {
 // rooms listed before it. A room is a folder of
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
+    {"formats", {}},
     {"files", {}},
     {"platform", {}},
-    {"platform/port", {"files"}},
+    {"platform/port", {"formats", "files"}},
     {"pixels", {}},
     {"mix", {"platform"}},
     {"core", {"files", "platform", "pixels", "mix"}},
@@ -32,11 +33,12 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
     {"platform/synth", {"platform"}},
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
-    {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
+    {"platform/sdl", {"files", "platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port", "platform/sdl"}},
-    {"sonvale", {"files"}},
-    {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
+    {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port",
+               "platform/sdl"}},
+    {"sonvale", {"formats", "files"}},
+    {"setup", {"formats", "files", "platform/port", "platform/sdl", "input"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'

@@ -10,7 +10,6 @@ const packagedData = '/packaged/dat';
 const dataFolder = '/game/dat';
 const settingsName = 'wdcnf.gxf';
 const savedSettings = dataFolder + '/' + settingsName;
-const soundSwitchByte = 5;
 // The game's scan code of Escape, which ends it.
 const escapeCode = 1;
 // Sonvale's own messages.
@@ -88,7 +87,7 @@ function saveFiles(game) {
 
 function showSoundSwitch(game) {
     const box = element('sound');
-    box.checked = game.FS.readFile(savedSettings)[soundSwitchByte] === 1;
+    box.checked = game._web_sound_switch_on() === 1;
     box.disabled = false;
     box.addEventListener('change', async () => {
         const result = game._web_save_sound_switch(box.checked ? 1 : 0);

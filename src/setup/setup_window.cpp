@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "formats/settings_layout.h"
 #include "input/input.h"
 #include "input/key_names.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/setup_choices.h"
+#include "setup/setup_save.h"
 
 namespace {
 
@@ -420,17 +422,15 @@ void on_ok(GtkButton*, gpointer data) {
         show_problem(setup, "Nothing was saved: " + problem + ".");
         return;
     }
-    if (setup.bindings != setup.load.bindings) {
-        if (const std::string problem = save_bindings(settings_path, setup.bindings); !problem.empty()) {
-            show_problem(setup, problem + ".");
-            return;
-        }
-    }
-    if (options != setup.loaded_options) {
-        if (const std::string problem = save_options(options_file_name, options); !problem.empty()) {
-            show_problem(setup, problem + ".");
-            return;
-        }
+    const SetupSave save =
+        save_setup(setup.bindings != setup.load.bindings ? std::optional(setup.bindings) : std::nullopt,
+                   options != setup.loaded_options ? std::optional(options) : std::nullopt);
+    // What was saved is what the files hold now: OK again saves only the rest.
+    if (save.keys_saved) setup.load.bindings = setup.bindings;
+    if (save.options_saved) setup.loaded_options = options;
+    if (!save.problem.empty()) {
+        show_problem(setup, save.problem + ".");
+        return;
     }
     gtk_main_quit();
 }
@@ -450,10 +450,12 @@ int run_setup_window(int& argc, char**& argv) {
         return 1;
     }
     SetupWindow setup;
-    setup.load = load_bindings(settings_path);
+    setup.load = load_bindings(settings_file_path);
     setup.bindings = setup.load.bindings;
-    std::string notices = bindings_problem(settings_path, setup.load);
-    if (!notices.empty()) notices += ". OK can save the keys only into a whole 70-byte file.";
+    std::string notices = bindings_problem(settings_file_path, setup.load);
+    if (!notices.empty()) {
+        notices += ". OK can save the keys only into a whole " + std::to_string(settings_file_size) + "-byte file.";
+    }
     for (const std::string& problem : load_options(options_file_name, setup.loaded_options).problems) {
         notices += (notices.empty() ? "" : "\n") + problem;
     }

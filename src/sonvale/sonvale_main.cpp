@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "formats/settings_layout.h"
 #include "sonvale/sound_switch_file.h"
 
 namespace {
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("Usage: sonvale\nSwitches Wendrix2's sound on or off: run it in the game's directory,\n"
-                        "tick or clear the box and press OK (byte 5 of dat/wdcnf.gxf).\n");
+                        "tick or clear the box and press OK (byte %zu of %s).\n",
+                        settings_sound_switch_at, settings_file_path);
             return 0;
         }
         if (arg == "--version") {

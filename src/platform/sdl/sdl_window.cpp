@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/files.h"
 #include "platform/port/port_layout.h"
 
 namespace {
@@ -73,9 +74,9 @@ void save_window_size(SdlWindow& window) {
     if (window.options_path.empty()) return;
     window.file_options.window_width = std::clamp(window.windowed_width, smallest_window_side, largest_window_side);
     window.file_options.window_height = std::clamp(window.windowed_height, smallest_window_side, largest_window_side);
-    const std::string problem = save_options(window.options_path, window.file_options);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "wendrix2: %s\n", problem.c_str());
+    const FileResult saved = save_options(window.options_path, window.file_options);
+    if (!saved.ok()) {
+        std::fprintf(stderr, "wendrix2: %s\n", file_message(window.options_path, saved).c_str());
         window.options_path.clear();  // said once
     }
 }
