@@ -25,31 +25,11 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-setup-XXXXXX")
+begin_work setup_tool.sh
 dir="$work/game"
 settings="$dir/dat/wdcnf.gxf"
 setup="$build/wendrix2-setup"
-pid=""
-wm=""
-cleanup() {
-    status=$?
-    end_leftover_program
-    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "setup_tool.sh: screenshots and logs kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "setup_tool.sh: FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+export SDL_AUDIODRIVER=dummy
 
 fresh_game_dir() {
     rm -rf "$dir"
@@ -173,8 +153,7 @@ jumping() { [ "$(player "$1" "$2" y)" -lt 369 ] && [ "$(player "$1" "$2" posture
 # space_starts_the_real_game: the title is shown and steady, then Space held
 # as a finger holds it leaves it; keypad 1 no longer does.
 space_starts_the_real_game() {
-    (cd "$dir" && SDL_AUDIODRIVER=dummy exec timeout 120 "$build/wendrix2") >"$work/game.log" 2>&1 &
-    pid=$!
+    start_game "$dir" "$work/game.log"
     game_window >/dev/null
     previous=""
     until_time=$(deadline)
@@ -208,9 +187,7 @@ space_starts_the_real_game() {
         more_than "$differing" 100000 && break
         presses=$((presses + 1))
     done
-    focus_game_window
-    hold Escape 0.2
-    wait_for_clean_exit "real game"
+    stop_game "real game"
 }
 
 # ==== 1. Change + key presses bind fire to Space and jump to X; OK clicked ====
@@ -436,6 +413,7 @@ echo "setup_tool.sh: the command line's forms and every bad file behave as the t
 if command -v openbox >/dev/null 2>&1; then
     openbox >"$work/openbox.log" 2>&1 &
     wm=$!
+    end_with_script "$wm"
     fresh_game_dir
     cp "$settings" "$work/before-wm.gxf"
     start_setup openbox
@@ -447,7 +425,6 @@ if command -v openbox >/dev/null 2>&1; then
     click_ok openbox-bound
     wait_for_clean_exit openbox
     kill "$wm" 2>/dev/null || true
-    wm=""
     only_bindings_changed openbox "$work/before-wm.gxf"
     [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
     echo "setup_tool.sh: under openbox, Change + Return and a click on OK bind fire to Return"
