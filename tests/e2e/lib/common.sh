@@ -204,6 +204,32 @@ end_game() {
     wait_for_clean_exit "$1"
 }
 
+# wait_for_new_picture WINDOW PICTURE [OLD]: polls screenshots of WINDOW into
+# PICTURE until two in a row are alike (a transition is over), show more than
+# a handful of colours and differ from the picture file OLD: the effect of a
+# press or a click has been drawn. Status 1 when the limit passed.
+wait_for_new_picture() {
+    until_time=$(deadline)
+    previous="$2.previous.png"
+    rm -f "$previous"
+    while seconds_left "$until_time"; do
+        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null; then
+            if [ -e "$previous" ] && same_pictures "$2" "$previous" && [ "$(colours_of "$2")" -gt 8 ] &&
+                { [ -z "${3:-}" ] || ! same_pictures "$2" "$3"; }; then
+                rm -f "$previous"
+                return 0
+            fi
+            mv "$2" "$previous"
+        fi
+        sleep 0.1
+    done
+    rm -f "$previous"
+    return 1
+}
+
+# same_pictures A B: the picture files A and B hold the same pixels.
+same_pictures() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+
 # wait_for_title NAME PICTURE: polls the screen into PICTURE until the title
 # has faded in from black (13 frames of 50 ms) far enough to show 16 colours,
 # within the limit and while $pid runs; $colours holds the count.
