@@ -16,23 +16,10 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-game="$build/wendrix2"
 begin_work audio.sh
 
 export SDL_AUDIODRIVER=disk
 frame_bytes=4  # 16-bit stereo, as the game asks for
-
-# start_game DIR: runs the game in DIR, recording into DIR.raw, into $pid.
-start_game() {
-    (cd "$1" && SDL_DISKAUDIOFILE="$1.raw" exec "$game") >"$1.log" 2>&1 &
-    pid=$!
-}
-
-
-stop_game() {
-    hold Escape 0.2
-    wait_for_clean_exit "$1"
-}
 
 frames_in() { echo $(($(wc -c <"$1" | tr -d ' ') / frame_bytes)); }
 
@@ -79,7 +66,8 @@ fire_until_effect() {
 # Sound on: a copy of the shipped game directory.
 dir="$work/on"
 cp -R "$build/game" "$dir"
-start_game "$dir"
+export SDL_DISKAUDIOFILE="$dir.raw"
+start_game "$dir" "$dir.log"
 focus_game_window
 raw="$dir.raw"
 fire_until_effect "$raw"
@@ -118,7 +106,8 @@ echo "audio.sh: sound on: silent title, effect peak $effect, music sounding"
 dir="$work/off"
 cp -R "$build/game" "$dir"
 printf '\000' | dd of="$dir/dat/wdcnf.gxf" bs=1 seek=5 conv=notrunc 2>/dev/null
-start_game "$dir"
+export SDL_DISKAUDIOFILE="$dir.raw"
+start_game "$dir" "$dir.log"
 focus_game_window
 wait_until_painted root "$dir.png" || fail "sound off: the title was not shown within $e2e_limit s"
 hold KP_1 0.2

@@ -8,15 +8,13 @@ set -eu
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+. "$(dirname "$0")/lib/common.sh"
 search="$build/tools/playthrough/wendrix2-playthrough-search"
 scripts="$source/content/playthrough"
 [ -x "$search" ] || { echo "playthrough_bot.sh: $search is missing" >&2; exit 1; }
 [ -f "$build/game/dat/stg0.std" ] || { echo "playthrough_bot.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 
-fail() {
-    echo "playthrough_bot.sh: FAIL: $*" >&2
-    exit 1
-}
+begin_work playthrough_bot.sh
 
 tick=$(sed -n 's/.*--start-tick \([0-9]*\).*/\1/p' "$scripts/stg0.txt" | head -n 1)
 report=$("$search" --game "$build/game" --scripts "$scripts" --start-tick "$tick" --simple-bot) || fail "the bot's run stopped: $report"

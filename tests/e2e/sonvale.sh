@@ -11,14 +11,7 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 800x600x24 "$0" "$@"
 
-work=$(mktemp -d)
-pid=""
-trap 'end_leftover_program; rm -rf "$work"' EXIT
-
-fail() {
-    echo "sonvale.sh: FAIL: $*" >&2
-    exit 1
-}
+begin_work sonvale.sh
 
 # A 70-byte settings file whose byte 5 is $1.
 make_settings() {

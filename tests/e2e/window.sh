@@ -17,16 +17,9 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-game="$build/wendrix2"
 testdata="$build/wendrix2-testdata"
 export SDL_AUDIODRIVER=dummy
 begin_work window.sh
-
-# start_game DIR: runs the game in DIR in the background, into $pid.
-start_game() {
-    (cd "$1" && exec "$game") >"$1.log" 2>&1 &
-    pid=$!
-}
 
 # check_settings_written DIR NAME: the 5 bytes written at shutdown, frame delay 10 first.
 check_settings_written() {
@@ -41,13 +34,11 @@ check_settings_written() {
 # Escape ends the game through the shutdown, which writes the settings file.
 dir="$work/escape"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 game_window >/dev/null
 # The title fades in from black over 13 frames of 50 ms.
 wait_for_title escape "$work/escape.png"
-focus_game_window
-hold Escape 0.3
-wait_for_clean_exit escape
+stop_game escape
 check_settings_written "$dir" escape
 echo "window.sh: escape: window shown with $colours colours, exit 0, settings written"
 
@@ -55,7 +46,7 @@ echo "window.sh: escape: window shown with $colours colours, exit 0, settings wr
 dir="$work/no-pat"
 "$testdata" "$dir"
 rm "$dir/gxp/pat.gxp"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_clean_exit no-pat
 check_settings_written "$dir" no-pat
 echo "window.sh: no-pat: exit 0, settings written"
@@ -63,7 +54,7 @@ echo "window.sh: no-pat: exit 0, settings written"
 # Another window taking the focus ends the game at once, without the shutdown.
 dir="$work/focus"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 game_window >/dev/null
 wait_for_title focus "$work/focus.png"
 focus_game_window
@@ -82,13 +73,13 @@ echo "window.sh: focus: exit 0 at once, settings not written, \"$(cat "$dir.log"
 # alone; without a sound device the game says so and plays on.
 dir="$work/twice"
 "$testdata" "$dir"
-(cd "$dir" && SDL_AUDIODRIVER=no-such-driver exec "$game") >"$dir.log" 2>&1 &
+# Started by itself, not under timeout: the kill below must reach the game.
+(cd "$dir" && SDL_AUDIODRIVER=no-such-driver exec "$build/wendrix2") >"$dir.log" 2>&1 &
 first=$!
 pid=$first
 game_window >/dev/null
 wait_for_title twice "$work/twice.png"
-(cd "$dir" && exec "$game") >"$work/second.log" 2>&1 &
-pid=$!
+start_game "$dir" "$work/second.log"
 wait_for_clean_exit "twice: the second copy"
 pid=$first
 kill -0 "$pid" 2>/dev/null || fail "twice: the first copy ended"
@@ -100,28 +91,25 @@ grep -qx 'wendrix2: no sound device: playing without sound' "$dir.log" ||
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 [ -e "$dir/wendrix2.lock" ] || fail "twice: the killed copy left no lock file to test with"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_title "twice: after a killed copy" "$work/twice.png"
-focus_game_window
-hold Escape 0.3
-wait_for_clean_exit "twice: after a killed copy"
+stop_game "twice: after a killed copy"
 [ ! -e "$dir/wendrix2.lock" ] || fail "twice: the lock file was left after Escape"
 echo "window.sh: twice: \"$(cat "$work/second.log")\", the first plays on; a killed copy's lock is ignored"
 
 # SIGTERM ends the game as closing its window does: at once, exit code 0.
 dir="$work/term"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_title term "$work/term.png"
-kill -TERM "$pid"
-wait_for_clean_exit term
+end_game term
 echo "window.sh: term: exit 0"
 
 # Started where there is no game: one line naming the directory, no window,
 # no file written.
 dir="$work/nothing"
 mkdir "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_clean_exit nothing
 grep -q "^wendrix2: $dir holds no game (no gxp folder): run it from the game's directory" "$dir.log" ||
     fail "nothing: the game said: $(cat "$dir.log")"
