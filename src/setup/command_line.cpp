@@ -130,6 +130,9 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         if (!action_of_name(pair.first)) return bad("no action " + pair.first);
         if (option == "--bind") {
             if (!key_code_of_name(pair.second)) return bad("no key named " + pair.second);
+            if (const std::string reason = reserved_key_reason(*key_code_of_name(pair.second)); !reason.empty()) {
+                return bad(pair.second + " cannot be bound: " + reason);
+            }
             change.binds.push_back(pair);
         } else {
             if (!joy_code_of_name(pair.second)) return bad("no controller code " + pair.second);
@@ -168,6 +171,11 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             err << "wendrix2-setup: " << problem << "\n";
             return 1;
         }
+    }
+    if (!change.presets.empty() && !change.show) {
+        out << "Saved keys:";
+        for (int i = 0; i < 8; ++i) out << (i == 0 ? " " : ", ") << action_names[i].id << " " << key_text(bindings.key[i]);
+        out << "\n";
     }
     if (change.show) {
         if (const std::string problem = bindings_problem(settings_path, load); !problem.empty()) {

@@ -38,6 +38,11 @@ std::string key_text(uint32_t code);
 // The scan code of a key name of the shared table, or none.
 std::optional<uint32_t> key_code_of_name(std::string_view name);
 
+// Why a key cannot be bound to an action, "" when it can: the keys the game
+// and its window act on themselves, which an action would fight with (Escape
+// on fire would end the game at its title).
+std::string reserved_key_reason(uint32_t code);
+
 // Joystick codes: buttons 0-31 are "B0".."B31", the stick directions 41-44
 // are "UP", "DOWN", "LEFT", "RIGHT"; any other code holds nothing.
 inline constexpr uint32_t joy_stick_codes[4] = {41, 42, 43, 44};

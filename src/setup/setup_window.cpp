@@ -178,6 +178,11 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
                                   key_text(setup.bindings.key[action]) + ").");
         return TRUE;
     }
+    if (const std::string reason = reserved_key_reason(key->code); !reason.empty()) {
+        set_key_status(setup, std::string(key->label) + " cannot be bound: " + reason + ". Press another (Escape keeps " +
+                                  key_text(setup.bindings.key[action]) + ").");
+        return TRUE;
+    }
     setup.bindings.key[action] = key->code;
     setup.key_action = no_action;
     show_keys(setup);
@@ -229,11 +234,15 @@ void on_joy_chosen(GtkComboBox* combo, gpointer data) {
 
 void on_press_joy(GtkButton* button, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    if (setup.watch == nullptr) {
-        set_joy_status(setup, "The controller cannot be read here; choose from the list.");
+    const int action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
+    // With nothing to press, the list of codes is offered instead of a wait.
+    if (setup.watch == nullptr || joystick_watch_name(*setup.watch).empty()) {
+        set_joy_status(setup, setup.watch == nullptr ? "The controller cannot be read here; choose from the list."
+                                                     : "No controller connected: choose from the list, or plug one in.");
+        gtk_combo_box_popup(GTK_COMBO_BOX(setup.joy_combos[action]));
         return;
     }
-    setup.joy_action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
+    setup.joy_action = action;
     setup.joy_released = false;
     set_joy_status(setup, std::string("Press a button or push the stick for ") + action_names[setup.joy_action].id +
                               " (Escape stops waiting).");
@@ -286,6 +295,9 @@ void on_default_joy(GtkButton*, gpointer data) {
 GtkWidget* controller_page(SetupWindow& setup) {
     for (int i = 0; i < 8; ++i) {
         setup.joy_combos[i] = gtk_combo_box_text_new();
+        // A list that opens below its box: one opened over its chosen row
+        // leaves a tall blank band above the first rows.
+        gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(setup.joy_combos[i]), 1);
         g_object_set_data(G_OBJECT(setup.joy_combos[i]), "action", GINT_TO_POINTER(i));
         g_signal_connect(setup.joy_combos[i], "changed", G_CALLBACK(on_joy_chosen), &setup);
     }
@@ -308,6 +320,34 @@ GtkWidget* radio_pair(const char* first, const char* second, bool second_active,
     return row;
 }
 
+// A window side is 0 (the largest whole multiple) or smallest_window_side
+// and up. The spin steps from 0 straight to the picture's own side and back;
+// a typed value below the smallest goes to the nearer of 0 and the smallest.
+void keep_window_side_valid(GtkSpinButton* spin, gpointer picture_side) {
+    const int first = GPOINTER_TO_INT(picture_side);
+    const int value = gtk_spin_button_get_value_as_int(spin);
+    const int before = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(spin), "before"));
+    int valid = value;
+    if (before == 0 && value == 1) {
+        valid = first;
+    } else if (before == first && value == first - 1) {
+        valid = 0;
+    } else if (value > 0 && value < smallest_window_side) {
+        valid = value * 2 < smallest_window_side ? 0 : smallest_window_side;
+    }
+    g_object_set_data(G_OBJECT(spin), "before", GINT_TO_POINTER(valid));
+    if (valid != value) gtk_spin_button_set_value(spin, valid);
+}
+
+GtkWidget* window_side_spin(int value, int picture_side) {
+    GtkWidget* spin = gtk_spin_button_new_with_range(0, largest_window_side, 1);
+    gtk_spin_button_set_increments(GTK_SPIN_BUTTON(spin), 1, 64);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), value);
+    g_object_set_data(G_OBJECT(spin), "before", GINT_TO_POINTER(value));
+    g_signal_connect(spin, "value-changed", G_CALLBACK(keep_window_side_valid), GINT_TO_POINTER(picture_side));
+    return spin;
+}
+
 GtkWidget* display_page(SetupWindow& setup) {
     const PortOptions& options = setup.loaded_options;
     GtkWidget* grid = gtk_grid_new();
@@ -324,10 +364,8 @@ GtkWidget* display_page(SetupWindow& setup) {
                                     &setup.display_window));
 
     GtkWidget* size = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    setup.window_width = gtk_spin_button_new_with_range(0, largest_window_side, 1);
-    setup.window_height = gtk_spin_button_new_with_range(0, largest_window_side, 1);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(setup.window_width), options.window_width);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(setup.window_height), options.window_height);
+    setup.window_width = window_side_spin(options.window_width, 640);
+    setup.window_height = window_side_spin(options.window_height, 480);
     gtk_box_pack_start(GTK_BOX(size), setup.window_width, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(size), gtk_label_new("x"), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(size), setup.window_height, FALSE, FALSE, 0);
@@ -390,7 +428,8 @@ void on_ok(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     PortOptions options;
     if (const std::string problem = shown_options(setup, options); !problem.empty()) {
-        show_problem(setup, "Nothing was saved: " + problem + ".");
+        show_problem(setup, "Nothing was saved yet: " + problem +
+                                ". Correct it and press OK again; every page keeps its changes.");
         return;
     }
     if (setup.bindings != setup.load.bindings) {
