@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "sonvale/sound_switch_file.h"
 #include "support/fixtures.h"
@@ -18,10 +19,11 @@ std::vector<uint8_t> bytes_of_length(size_t length) {
 
 TEST(SonvaleFile, WritesOnlyByteFive) {
     TempGameDir dir;
+    std::string reason;
     for (bool checked : {true, false}) {
         const std::vector<uint8_t> before = bytes_of_length(70);
         write_file(settings_file_path, before);
-        ASSERT_EQ(save_sound_switch(settings_file_path, checked), SoundSwitchSave::saved);
+        ASSERT_EQ(save_sound_switch(settings_file_path, checked, reason), SoundSwitchSave::saved);
         std::vector<uint8_t> expected = before;
         expected[5] = checked ? 1 : 0;
         EXPECT_EQ(read_file(settings_file_path), expected);
@@ -30,31 +32,38 @@ TEST(SonvaleFile, WritesOnlyByteFive) {
 
 TEST(SonvaleFile, AFiveByteFileGrowsToSix) {
     TempGameDir dir;
+    std::string reason;
     write_file(settings_file_path, bytes_of_length(5));
-    ASSERT_EQ(save_sound_switch(settings_file_path, false), SoundSwitchSave::saved);
+    ASSERT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::saved);
     std::vector<uint8_t> expected = bytes_of_length(5);
     expected.push_back(0);
     EXPECT_EQ(read_file(settings_file_path), expected);
 }
 
-TEST(SonvaleFile, CannotOpenChangesNothing) {
+TEST(SonvaleFile, CannotOpenChangesNothingAndSaysWhy) {
     TempGameDir dir;
+    std::string reason;
     // Missing: never created.
-    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(reason, "No such file or directory");
     EXPECT_FALSE(file_exists(settings_file_path));
     // Read-only.
     write_file(settings_file_path, bytes_of_length(70));
     chmod(settings_file_path, 0444);
-    EXPECT_EQ(save_sound_switch(settings_file_path, false), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(reason, "the file is read-only");
     chmod(settings_file_path, 0644);
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(70));
     // A directory in its place.
     std::filesystem::remove(settings_file_path);
     std::filesystem::create_directory(settings_file_path);
-    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(reason, "Is a directory");
 }
 
 TEST(SonvaleFile, AFailedWriteIsReported) {
     if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    EXPECT_EQ(save_sound_switch("/dev/full", true), SoundSwitchSave::write_failed);
+    std::string reason;
+    EXPECT_EQ(save_sound_switch("/dev/full", true, reason), SoundSwitchSave::write_failed);
+    EXPECT_EQ(reason, "cannot reach byte 5 of the file");  // a device that cannot seek
 }
