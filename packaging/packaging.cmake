@@ -58,6 +58,9 @@ set(PACKAGING_FILES "")
 set(METAINFO_BINARIES "")
 foreach(PROGRAM ${LAUNCHED_PROGRAMS})
     install(TARGETS ${PROGRAM} RUNTIME DESTINATION ${PROGRAMS_INSTALL_DIR})
+    # The compilers' version notes are of no use to a player.
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PROGRAMS_INSTALL_DIR}/${PROGRAM}\" COMMAND_ERROR_IS_FATAL ANY)")
     set(SELF_QUERIES "")
     if(PROGRAM IN_LIST PROGRAMS_WITH_OPTIONS)
         set(SELF_QUERIES "--help --version")
@@ -187,7 +190,7 @@ include(CPack)
 # checkers, and the installed game played under Xvfb. Not in sanitized or fuzz
 # builds, whose programs are not for installing. One at a time: cpack builds
 # the build directory's preinstall target, which two at once could race on.
-if(NOT WENDRIX2_SANITIZE AND NOT WENDRIX2_FUZZ)
+if(WENDRIX2_TESTS AND NOT WENDRIX2_SANITIZE AND NOT WENDRIX2_FUZZ)
     file(GLOB PACKAGE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/package/*.sh)
     foreach(script ${PACKAGE_TESTS})
         get_filename_component(name ${script} NAME_WE)
