@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -45,25 +48,45 @@ TEST(SonvaleFile, CannotOpenChangesNothingAndSaysWhy) {
     std::string reason;
     // Missing: never created.
     EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(reason, "does not exist");
     EXPECT_FALSE(file_exists(settings_file_path));
     // Read-only.
     write_file(settings_file_path, bytes_of_length(70));
     chmod(settings_file_path, 0444);
     EXPECT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::cannot_open);
-    EXPECT_EQ(reason, "the file is read-only");
+    EXPECT_EQ(reason, "is read-only");
     chmod(settings_file_path, 0644);
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(70));
     // A directory in its place.
     std::filesystem::remove(settings_file_path);
     std::filesystem::create_directory(settings_file_path);
     EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
-    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(reason, "is a directory");
 }
 
 TEST(SonvaleFile, AFailedWriteIsReported) {
-    if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // A five-byte file that may not grow: the byte at offset 5 cannot be written.
+    TempGameDir dir;
+    write_file(settings_file_path, bytes_of_length(5));
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit five = before;
+    five.rlim_cur = 5;
+    setrlimit(RLIMIT_FSIZE, &five);
     std::string reason;
-    EXPECT_EQ(save_sound_switch("/dev/full", true, reason), SoundSwitchSave::write_failed);
-    EXPECT_EQ(reason, "cannot reach byte 5 of the file");  // a device that cannot seek
+    const SoundSwitchSave saved = save_sound_switch(settings_file_path, true, reason);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(saved, SoundSwitchSave::write_failed);
+    EXPECT_NE(reason, "");
+    EXPECT_EQ(read_file(settings_file_path), bytes_of_length(5));
+}
+
+TEST(SonvaleFile, WhatIsNoFileIsNotWaitedOn) {
+    TempGameDir dir;
+    mkfifo(settings_file_path, 0644);
+    std::string reason;
+    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch("/dev/null", true, reason), SoundSwitchSave::cannot_open);
 }

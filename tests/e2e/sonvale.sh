@@ -134,7 +134,7 @@ confirm_then_click_message() {
 }
 case_name=no_file; rm -rf "$work/game"; mkdir -p "$work/game/dat"; run_sonvale confirm_then_click_message
 [ ! -e "$work/game/dat/wdcnf.gxf" ] || fail "Sonvale created the settings file"
-grep -qx "sonvale: cannot open $work/game/dat/wdcnf.gxf: No such file or directory" "$work/sonvale.err" ||
+grep -qx "sonvale: cannot open $work/game/dat/wdcnf.gxf: does not exist" "$work/sonvale.err" ||
     fail "no_file: Sonvale said on stderr: $(cat "$work/sonvale.err")"
 
 # Without any display it says so and ends at once with exit code 1, touching nothing.
