@@ -243,6 +243,7 @@ TEST(SetupCommandLine, TheGamesOwnKeysAreRefusedSayingWhy) {
         {"jump=F3", "F3 cannot be bound: F3 turns the game's volume up"},
         {"left=f4", "f4 cannot be bound: F4 turns the game's volume down"},
         {"right=PAUSE", "PAUSE cannot be bound: Pause pauses the game"},
+        {"fire=F12", "F12 cannot be bound: F12 saves a screenshot (screenshot_key = off frees it)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bind);
@@ -253,7 +254,11 @@ TEST(SetupCommandLine, TheGamesOwnKeysAreRefusedSayingWhy) {
         EXPECT_EQ(result.code, 2);
         EXPECT_EQ(result.err, std::string("wendrix2-setup: ") + c.why + " (see --help)\n");
         EXPECT_EQ(read_file(settings_path), before);
-    }
+    }    // With the screenshot key off, F12 is free for an action.
+    TempGameDir dir;
+    write_file(settings_path, bytes_of_length(70));
+    EXPECT_EQ(run({"--set", "screenshot_key=off", "--bind", "fire=F12"}).code, 0);
+    EXPECT_EQ(load_bindings(settings_path).bindings.key[0], 0x58u);
 }
 
 TEST(SetupCommandLine, SetWritesOnlyTheChangedOption) {

@@ -162,9 +162,6 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         if (!action_of_name(pair.first)) return bad("no action " + pair.first);
         if (option == "--bind") {
             if (!key_code_of_name(pair.second)) return bad("no key named " + pair.second);
-            if (const std::string reason = reserved_key_reason(*key_code_of_name(pair.second)); !reason.empty()) {
-                return bad(pair.second + " cannot be bound: " + reason);
-            }
             change.binds.push_back(pair);
         } else {
             if (!joy_code_of_name(pair.second)) return bad("no controller code " + pair.second);
@@ -188,6 +185,11 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     for (const std::string& problem : load_options(options_file_name, options).problems) err << problem << "\n";
     const PortOptions loaded_options = options;
     for (const auto& [key, value] : change.sets) set_option(options, key, value);
+    for (const auto& [action, key] : change.binds) {
+        if (const std::string reason = reserved_key_reason(*key_code_of_name(key), options.screenshot_key); !reason.empty()) {
+            return bad(key + " cannot be bound: " + reason);
+        }
+    }
 
     const bool binds = !change.presets.empty() || !change.binds.empty() || !change.joy_binds.empty();
     if (binds) {

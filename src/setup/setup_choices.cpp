@@ -49,7 +49,13 @@ std::string key_text(uint32_t code) {
     return "none (code " + std::to_string(code) + ")";
 }
 
-std::string reserved_key_reason(uint32_t code) {
+std::string reserved_key_reason(uint32_t code, bool screenshot_key) {
+    for (const char* name : {"F12", "SYSRQ"}) {
+        const KeyName* key = key_of_name(name);
+        if (screenshot_key && key != nullptr && code == key->code) {
+            return std::string(key->label) + " saves a screenshot (screenshot_key = off frees it)";
+        }
+    }
     if (code == key_escape) return "Escape ends the game";
     if (code == key_volume_up) return "F3 turns the game's volume up";
     if (code == key_volume_down) return "F4 turns the game's volume down";

@@ -41,7 +41,8 @@ std::optional<uint32_t> key_code_of_name(std::string_view name);
 // Why a key cannot be bound to an action, "" when it can: the keys the game
 // and its window act on themselves, which an action would fight with (Escape
 // on fire would end the game at its title).
-std::string reserved_key_reason(uint32_t code);
+// With the screenshot key on, F12 and Print are the screenshot's.
+std::string reserved_key_reason(uint32_t code, bool screenshot_key);
 
 // Joystick codes: buttons 0-31 are "B0".."B31", the stick directions 41-44
 // are "UP", "DOWN", "LEFT", "RIGHT"; any other code holds nothing.

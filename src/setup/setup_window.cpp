@@ -176,7 +176,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
                                   key_text(setup.bindings.key[action]) + ").");
         return TRUE;
     }
-    if (const std::string reason = reserved_key_reason(key->code); !reason.empty()) {
+    if (const std::string reason = reserved_key_reason(key->code, setup.loaded_options.screenshot_key);
+        !reason.empty()) {
         set_key_status(setup, std::string(key->label) + " cannot be bound: " + reason + ". Press another (Escape keeps " +
                                   key_text(setup.bindings.key[action]) + ").");
         return TRUE;

@@ -148,6 +148,16 @@ inline constexpr PortOptionRow port_option_table[] = {
      .help = "wait for the monitor's refresh when flipping (default: off)",
      .setup_title = "Vsync",
      .setup_text = "Wait for the monitor's refresh (default: off)"},
+    {.key = "screenshot_key",
+     .get = read_field<&PortOptions::screenshot_key>,
+     .put = write_field<&PortOptions::screenshot_key>,
+     .kind = OptionKind::on_off,
+     .choices = on_off_choices,
+     .comment = "on: F12 or Print saves the frame into screenshots/, with Shift the window as shown",
+     .flag = "--screenshot-key",
+     .help = "F12 or Print saves the frame as a PNG into screenshots/,\nwith Shift the window as shown (default: on)",
+     .setup_title = "Screenshot key",
+     .setup_text = "F12 or Print saves a screenshot (default: on)"},
 };
 
 // The row of a key, or none.

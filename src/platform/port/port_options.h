@@ -24,6 +24,7 @@ struct PortOptions {
     FocusLoss focus_loss = FocusLoss::quit;
     bool pause_key = true;
     bool vsync = false;
+    bool screenshot_key = true;
 
     bool operator==(const PortOptions&) const = default;
 };

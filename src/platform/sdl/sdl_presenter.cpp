@@ -278,6 +278,32 @@ void show_again(SdlPresenter& presenter) {
     show_drawn(presenter);
 }
 
+bool read_shown_picture(SdlPresenter& presenter, std::vector<uint8_t>& rgb, int& width, int& height) {
+    if (!is_open(presenter)) return false;
+    // Drawn afresh and read before it is shown: after a present the
+    // renderer's buffer holds nothing certain.
+    presenter.surface_path.whole_window = true;
+    draw_frame(presenter);
+    bool read = false;
+    if (on_surface(presenter)) {
+        SDL_Surface* surface = SDL_GetWindowSurface(presenter.surface_path.window);
+        if (surface != nullptr) {
+            width = surface->w;
+            height = surface->h;
+            rgb.resize(static_cast<size_t>(width) * height * 3);
+            read = SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                                     SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
+        }
+    } else {
+        SDL_GetRendererOutputSize(presenter.texture_path.renderer, &width, &height);
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        read = SDL_RenderReadPixels(presenter.texture_path.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(),
+                                    width * 3) == 0;
+    }
+    show_drawn(presenter);
+    return read;
+}
+
 void close_presenter(SdlPresenter& presenter) {
     TexturePath& path = presenter.texture_path;
     if (path.prescaled != nullptr) SDL_DestroyTexture(path.prescaled);

@@ -68,4 +68,6 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
 void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
 // Shows the last picture again at once: the window changed, or the mark did.
 void show_again(SdlPresenter& presenter);
+// The window's picture as shown, 8-bit RGB rows without padding.
+bool read_shown_picture(SdlPresenter& presenter, std::vector<uint8_t>& rgb, int& width, int& height);
 void close_presenter(SdlPresenter& presenter);
