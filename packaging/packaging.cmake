@@ -183,6 +183,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Sonvale speaks only Japanese: any of Debian's fonts with its glyphs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic")
+# notify-send: a launcher started from a menu shows why it cannot start.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
