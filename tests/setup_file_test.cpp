@@ -199,6 +199,9 @@ TEST(SetupCommandLine, PresetsAndTheirOrder) {
     ASSERT_EQ(preset.code, 0);
     EXPECT_EQ(preset.out, "Saved keys: fire Z, jump X, action2 C, action3 V, up Up, down Down, left Left, right Right\n");
     const Bindings laptop = load_bindings(settings_path).bindings;
+    PortOptions options;
+    load_options(options_file_name, options);
+    EXPECT_TRUE(options.volume_overlay);  // a laptop shows nothing when its volume changes
     const uint32_t laptop_keys[8] = {0x2C, 0x2D, 0x2E, 0x2F, 0xC8, 0xD0, 0xCB, 0xCD};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(laptop.key[i], laptop_keys[i]) << i;
     EXPECT_EQ(laptop.joy[0], u32_at(bytes_of_length(70), 38));  // the laptop keys leave the controller alone

@@ -21,7 +21,8 @@ changes what they say and saves, for scripts and machines without a desktop.
   --bind-joy ACTION=CODE bind a controller button B0-B31 or a stick direction
                          UP, DOWN, LEFT, RIGHT, e.g. --bind-joy jump=B1
   --preset laptop        keys every laptop has: fire Z, jump X, action2 C,
-                         action3 V, up/down/left/right the cursor keys
+                         action3 V, up/down/left/right the cursor keys;
+                         and volume_overlay=on (no volume display there)
   --preset defaults      the game's own keys (fire keypad 1, jump keypad 2,
                          action2 keypad 3, action3 keypad 6, the cursor keys)
                          and controller buttons (B0-B3, the stick)
@@ -184,6 +185,9 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     PortOptions options;
     for (const std::string& problem : load_options(options_file_name, options).problems) err << problem << "\n";
     const PortOptions loaded_options = options;
+    for (const std::string& preset : change.presets) {
+        if (preset == "laptop") apply_laptop_options(options);
+    }
     for (const auto& [key, value] : change.sets) set_option(options, key, value);
     for (const auto& [action, key] : change.binds) {
         if (const std::string reason = reserved_key_reason(*key_code_of_name(key), options.screenshot_key); !reason.empty()) {

@@ -44,6 +44,8 @@ void apply_laptop_keys(Bindings& bindings) {
     std::copy(std::begin(laptop_keys), std::end(laptop_keys), bindings.key);
 }
 
+void apply_laptop_options(PortOptions& options) { options.volume_overlay = true; }
+
 std::string key_text(uint32_t code) {
     if (const KeyName* key = key_of_code(code)) return key->label;
     return "none (code " + std::to_string(code) + ")";

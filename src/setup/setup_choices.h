@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/port/port_options.h"
 #include "setup/bindings_file.h"
 
 struct ActionName {
@@ -32,6 +33,8 @@ std::optional<int> action_of_name(std::string_view name);
 // Keys every laptop has: fire Z, jump X, action 2 C, action 3 V, the
 // directions on the cursor keys. Joystick bindings are left as they are.
 void apply_laptop_keys(Bindings& bindings);
+// A laptop shows nothing when its volume changes: the volume bar on.
+void apply_laptop_options(PortOptions& options);
 
 // A key binding as a person reads it: "Space", or "none (code 84)".
 std::string key_text(uint32_t code);

@@ -132,9 +132,19 @@ void on_change_key(GtkButton* button, gpointer data) {
 void on_laptop_keys(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     apply_laptop_keys(setup.bindings);
+    // The Display page shows the laptop's options, for OK to save with the rest.
+    PortOptions laptop = setup.loaded_options;
+    apply_laptop_options(laptop);
+    for (size_t i = 0; i < std::size(port_option_table); ++i) {
+        const PortOptionRow& row = port_option_table[i];
+        if (row.kind == OptionKind::on_off && !setup.option_widgets[i].empty() &&
+            row.get(laptop) != row.get(setup.loaded_options)) {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.option_widgets[i].front()), row.get(laptop) != 0);
+        }
+    }
     setup.key_action = no_action;
     show_keys(setup);
-    set_key_status(setup, "Laptop keys: fire Z, jump X, action2 C, action3 V, the cursor keys.");
+    set_key_status(setup, "Laptop keys: fire Z, jump X, action2 C, action3 V, the cursor keys; the volume bar on.");
 }
 
 void on_default_keys(GtkButton*, gpointer data) {

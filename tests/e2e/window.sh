@@ -13,7 +13,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools Xvfb xdotool xwininfo import identify compare od
+    require_tools Xvfb xdotool xwininfo import identify compare convert od
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
@@ -165,6 +165,38 @@ kill -TERM "$pid"
 wait_for_clean_exit shot-bound
 echo "window.sh: shot-bound: F12 bound to fire is fire's"
 
+# With --volume-overlay=on, F4 shows the level bar over the picture (at the
+# picture's lower left: 3-pixel cells at 1024 x 768) for a second, and never
+# in the game's frame that F12 saves. The game's own files give it sound.
+dir="$work/volume"
+cp -R "$build/game" "$dir"
+(cd "$dir" && exec "$game" --volume-overlay=on) >"$dir.log" 2>&1 &
+pid=$!
+wait_for_title volume "$work/volume.png"
+focus_game_window
+pixel_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+hold F4 0.3
+import -window root "$work/bar.png"
+[ "$(pixel_at "$work/bar.png" 210 600)" = "srgb(255,255,255)" ] ||
+    fail "volume: no level bar after F4: $(pixel_at "$work/bar.png" 210 600)"
+until_time=$(deadline)
+while import -window root "$work/bar.png" && [ "$(pixel_at "$work/bar.png" 210 600)" = "srgb(255,255,255)" ]; do
+    seconds_left "$until_time" || fail "volume: the level bar stays"
+    sleep 0.2
+done
+hold F4 0.2
+tap F12
+until_time=$(deadline)
+until [ -n "$(ls "$dir"/screenshots/*.png 2>/dev/null)" ]; do
+    seconds_left "$until_time" || fail "volume: no screenshot"
+    sleep 0.1
+done
+[ "$(pixel_at "$(ls "$dir"/screenshots/*.png | head -n 1)" 18 456)" != "srgb(255,255,255)" ] ||
+    fail "volume: the level bar is in the game's frame"
+kill -TERM "$pid"
+wait_for_clean_exit volume
+echo "window.sh: volume: F4 showed the level bar over the picture for a while, never in the frame"
+
 # SIGTERM ends the game as closing its window does: at once, exit code 0.
 dir="$work/term"
 "$testdata" "$dir"
@@ -185,4 +217,4 @@ grep -q "^wendrix2: $dir holds no game (no gxp folder): run it from the game's d
 [ -z "$(ls -A "$dir")" ] || fail "nothing: the game wrote $(ls -A "$dir")"
 echo "window.sh: nothing: \"$(cat "$dir.log")\", nothing written"
 
-echo "window.sh: 8 passed, 0 failed"
+echo "window.sh: 9 passed, 0 failed"

@@ -158,6 +158,16 @@ inline constexpr PortOptionRow port_option_table[] = {
      .help = "F12 or Print saves the frame as a PNG into screenshots/,\nwith Shift the window as shown (default: on)",
      .setup_title = "Screenshot key",
      .setup_text = "F12 or Print saves a screenshot (default: on)"},
+    {.key = "volume_overlay",
+     .get = read_field<&PortOptions::volume_overlay>,
+     .put = write_field<&PortOptions::volume_overlay>,
+     .kind = OptionKind::on_off,
+     .choices = on_off_choices,
+     .comment = "on: a level bar shows over the picture for a second when F3 or F4 changes the volume",
+     .flag = "--volume-overlay",
+     .help = "show a level bar for a second when F3 or F4 changes\nthe volume (default: off)",
+     .setup_title = "Volume bar",
+     .setup_text = "Show the volume's level when F3 or F4 changes it (default: off)"},
 };
 
 // The row of a key, or none.

@@ -25,6 +25,7 @@ struct PortOptions {
     bool pause_key = true;
     bool vsync = false;
     bool screenshot_key = true;
+    bool volume_overlay = false;
 
     bool operator==(const PortOptions&) const = default;
 };

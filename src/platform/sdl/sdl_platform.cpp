@@ -52,6 +52,9 @@ public:
     }
 
     void hide_cursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void volume_changed(int percent) override {
+        if (window_.options.volume_overlay) show_volume_bar(presenter_, percent);
+    }
     void keys_bound(const uint32_t (&codes)[8]) override {
         std::copy(std::begin(codes), std::end(codes), window_.bound_keys);
     }
@@ -120,7 +123,7 @@ private:
         constexpr int wake_ms = 250;
         const uint64_t paused_at = SDL_GetTicks64();
         audio_->pause_output(true);
-        presenter_.paused_mark = true;
+        presenter_.marks.paused = true;
         show_again(presenter_);
         while (is_paused(window_.pause) && !window_.quit) {
             SDL_Event event;
@@ -132,7 +135,7 @@ private:
                 show_again(presenter_);
             }
         }
-        presenter_.paused_mark = false;
+        presenter_.marks.paused = false;
         window_.shown_changed = true;
         audio_->pause_output(false);
         presenter_.pacer = FlipPacer{};
