@@ -197,8 +197,13 @@ TEST(SetupCommandLine, EachFormChangesWhatItSays) {
 TEST(SetupCommandLine, PresetsAndTheirOrder) {
     TempGameDir dir;
     write_file(settings_file_path, bytes_of_length(70));
-    ASSERT_EQ(run({"--preset", "laptop"}).code, 0);
+    const ToolRun preset = run({"--preset", "laptop"});
+    ASSERT_EQ(preset.code, 0);
+    EXPECT_EQ(preset.out, "Saved keys: fire Z, jump X, action2 C, action3 V, up Up, down Down, left Left, right Right\n");
     const Bindings laptop = load_bindings(settings_file_path).bindings;
+    PortOptions options;
+    load_options(options_file_name, options);
+    EXPECT_TRUE(options.volume_overlay);  // a laptop shows nothing when its volume changes
     const uint32_t laptop_keys[8] = {0x2C, 0x2D, 0x2E, 0x2F, 0xC8, 0xD0, 0xCB, 0xCD};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(laptop.key[i], laptop_keys[i]) << i;
     EXPECT_EQ(laptop.joy[0], u32_at(bytes_of_length(70), 38));  // the laptop keys leave the controller alone
@@ -231,6 +236,34 @@ TEST(SetupCommandLine, BadArgumentsWriteNothing) {
         EXPECT_EQ(read_file(settings_file_path), before);
         EXPECT_FALSE(file_exists(options_file_name));
     }
+}
+
+TEST(SetupCommandLine, TheGamesOwnKeysAreRefusedSayingWhy) {
+    struct Case {
+        const char* bind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"fire=Escape", "Escape cannot be bound: Escape ends the game"},
+        {"jump=F3", "F3 cannot be bound: F3 turns the game's volume up"},
+        {"left=f4", "f4 cannot be bound: F4 turns the game's volume down"},
+        {"right=PAUSE", "PAUSE cannot be bound: Pause pauses the game"},
+        {"fire=F12", "F12 cannot be bound: F12 saves a screenshot (screenshot_key = off frees it)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind);
+        TempGameDir dir;
+        const std::vector<uint8_t> before = bytes_of_length(70);
+        write_file(settings_file_path, before);
+        const ToolRun result = run({"--bind", c.bind});
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, std::string("wendrix2-setup: ") + c.why + " (see --help)\n");
+        EXPECT_EQ(read_file(settings_file_path), before);
+    }    // With the screenshot key off, F12 is free for an action.
+    TempGameDir dir;
+    write_file(settings_file_path, bytes_of_length(70));
+    EXPECT_EQ(run({"--set", "screenshot_key=off", "--bind", "fire=F12"}).code, 0);
+    EXPECT_EQ(load_bindings(settings_file_path).bindings.key[0], 0x58u);
 }
 
 TEST(SetupCommandLine, SetWritesOnlyTheChangedOption) {

@@ -41,7 +41,8 @@ extern "C" {
 // The sound check box of the page, written as Sonvale writes it: 0 saved,
 // 1 the file cannot be opened, 2 the write failed.
 EMSCRIPTEN_KEEPALIVE int web_save_sound_switch(int checked) {
-    return static_cast<int>(save_sound_switch(settings_file_path, checked != 0));
+    std::string reason;
+    return static_cast<int>(save_sound_switch(settings_file_path, checked != 0, reason));
 }
 
 // The sound switch as the game will read it from the settings file: on when

@@ -23,7 +23,8 @@ changes what they say and saves, for scripts and machines without a desktop.
   --bind-joy ACTION=CODE bind a controller button B0-B31 or a stick direction
                          UP, DOWN, LEFT, RIGHT, e.g. --bind-joy jump=B1
   --preset laptop        keys every laptop has: fire Z, jump X, action2 C,
-                         action3 V, up/down/left/right the cursor keys
+                         action3 V, up/down/left/right the cursor keys;
+                         and volume_overlay=on (no volume display there)
   --preset defaults      the game's own keys (fire keypad 1, jump keypad 2,
                          action2 keypad 3, action3 keypad 6, the cursor keys)
                          and controller buttons (B0-B3, the stick)
@@ -190,7 +191,15 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     PortOptions options;
     for (const std::string& problem : load_options(options_file_name, options).problems) err << problem << "\n";
     const PortOptions loaded_options = options;
+    for (const std::string& preset : change.presets) {
+        if (preset == "laptop") apply_laptop_options(options);
+    }
     for (const auto& [key, value] : change.sets) set_option(options, key, value);
+    for (const auto& [action, key] : change.binds) {
+        if (const std::string reason = reserved_key_reason(*key_code_of_name(key), options.screenshot_key); !reason.empty()) {
+            return bad(key + " cannot be bound: " + reason);
+        }
+    }
 
     const bool binds = !change.presets.empty() || !change.binds.empty() || !change.joy_binds.empty();
     const SetupSave save = save_setup(binds ? std::optional(bindings) : std::nullopt,
@@ -198,6 +207,11 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     if (!save.problem.empty()) {
         err << "wendrix2-setup: " << save.problem << "\n";
         return 1;
+    }
+    if (!change.presets.empty() && !change.show) {
+        out << "Saved keys:";
+        for (int i = 0; i < 8; ++i) out << (i == 0 ? " " : ", ") << action_names[i].id << " " << key_text(bindings.key[i]);
+        out << "\n";
     }
     if (change.show) {
         if (const std::string problem = bindings_problem(settings_file_path, load); !problem.empty()) {

@@ -307,15 +307,23 @@ shoot_change display-page display
 tap Tab
 tap Right
 shoot_change display-window display-page
-click_ok display-window
+# The window size spins up from 0 straight to the picture's own size.
+tap Tab
+tap Up
+tap Tab
+tap Up
+shoot_change display-spun display-window
+click_ok display-spun
 wait_for_clean_exit display
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "display: the settings file changed"
 grep -q '^display = window$' "$dir/wendrix2.cfg" || fail "display: wendrix2.cfg does not say display = window"
-grep -v '^display = ' "$dir/wendrix2.cfg" >"$work/after-display.rest"
-grep -v '^display = ' "$work/before-display.cfg" >"$work/before-display.rest" || true
+grep -q '^window_width = 640$' "$dir/wendrix2.cfg" && grep -q '^window_height = 480$' "$dir/wendrix2.cfg" ||
+    fail "display: the spun size is not 640 x 480: $(grep '^window_' "$dir/wendrix2.cfg")"
+grep -v '^display = \|^window_width = \|^window_height = ' "$dir/wendrix2.cfg" >"$work/after-display.rest"
+grep -v '^display = \|^window_width = \|^window_height = ' "$work/before-display.cfg" >"$work/before-display.rest" || true
 [ ! -s "$work/before-display.rest" ] || cmp -s "$work/before-display.rest" "$work/after-display.rest" ||
-    fail "display: lines other than display changed in wendrix2.cfg"
-echo "setup_tool.sh: the Display page saves display = window and nothing else"
+    fail "display: lines other than display and the size changed in wendrix2.cfg"
+echo "setup_tool.sh: the Display page saves display = window, the size spun to 640 x 480, nothing else"
 
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
 rm "$settings"
@@ -414,6 +422,8 @@ cli_case bad-action whole 2 "no action shoot" --bind shoot=Z
 cli_case bad-joy whole 2 "no controller code B32" --bind-joy fire=B32
 cli_case bad-preset whole 2 "laptop or defaults" --preset desktop
 cli_case bad-set whole 2 "scale takes sharp|integer|nearest" --set scale=blurry
+cli_case reserved whole 2 "Escape cannot be bound: Escape ends the game" --bind fire=Escape
+cli_case preset-said whole 0 "Saved keys: fire Z, jump X" --preset laptop
 cli_case unknown whole 2 "unknown option --frobnicate" --frobnicate
 cli_case missing none 1 "no such file" --bind fire=Z
 cli_case empty short:0 1 "0 bytes long" --preset laptop

@@ -26,6 +26,8 @@ struct PortOptions {
     FocusLoss focus_loss = FocusLoss::quit;
     bool pause_key = true;
     bool vsync = false;
+    bool screenshot_key = true;
+    bool volume_overlay = false;
 
     bool operator==(const PortOptions&) const = default;
 };

@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "platform/audio_platform.h"
@@ -8,6 +11,7 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
@@ -40,6 +44,7 @@ public:
             window_.shown_changed = false;
             show_again(presenter_);
         }
+        take_wanted_screenshot();
         // The game now unwinds without its shutdown: stop the audio thread
         // first, so that it never mixes from records being freed.
         if (window_.quit) audio_->close_output();
@@ -47,6 +52,12 @@ public:
     }
 
     void hide_cursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void volume_changed(int percent) override {
+        if (window_.options.volume_overlay) show_volume_bar(presenter_, percent);
+    }
+    void keys_bound(const uint32_t (&codes)[8]) override {
+        std::copy(std::begin(codes), std::end(codes), window_.bound_keys);
+    }
 
     // The game's clock stands still while it is paused.
     uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64() - paused_ms_); }
@@ -97,24 +108,34 @@ private:
         handle_joystick_event(joystick_, event);
     }
 
+    void take_wanted_screenshot() {
+        if (!window_.screenshot_wanted) return;
+        window_.screenshot_wanted = false;
+#ifndef __EMSCRIPTEN__
+        const ScreenshotKind kind = window_.screenshot_of_window ? ScreenshotKind::window : ScreenshotKind::frame;
+        std::fprintf(stderr, "wendrix2: %s\n", save_screenshot(presenter_, kind).c_str());
+#endif
+    }
+
     // Nothing of the game runs until the pause ends: no scene, no sound, no
     // time on its clock; the flips are paced afresh from the first one after.
     void wait_while_paused() {
         constexpr int wake_ms = 250;
         const uint64_t paused_at = SDL_GetTicks64();
         audio_->pause_output(true);
-        presenter_.paused_mark = true;
+        presenter_.marks.paused = true;
         show_again(presenter_);
         while (is_paused(window_.pause) && !window_.quit) {
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, wake_ms) != 0) handle_event(event);
             save_settled_window_size(window_, SDL_GetTicks64());
+            take_wanted_screenshot();
             if (window_.shown_changed) {
                 window_.shown_changed = false;
                 show_again(presenter_);
             }
         }
-        presenter_.paused_mark = false;
+        presenter_.marks.paused = false;
         window_.shown_changed = true;
         audio_->pause_output(false);
         presenter_.pacer = FlipPacer{};

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+
+#include "input/key_names.h"
 
 #include "files/files.h"
 #include "platform/port/port_layout.h"
@@ -81,10 +84,23 @@ void save_window_size(SdlWindow& window) {
     }
 }
 
+// F12 or Print, unless an action is bound to that key: the binding wins.
+bool is_screenshot_key(const SdlWindow& window, SDL_Scancode scancode) {
+    if (!window.options.screenshot_key || (scancode != SDL_SCANCODE_F12 && scancode != SDL_SCANCODE_PRINTSCREEN)) {
+        return false;
+    }
+    const KeyName* key = key_of_usage(scancode);
+    return key == nullptr || std::find(std::begin(window.bound_keys), std::end(window.bound_keys), key->code) ==
+                                 std::end(window.bound_keys);
+}
+
 void handle_key(SdlWindow& window, const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
     if ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
         switch_display_mode(window);
+    } else if (is_screenshot_key(window, key.keysym.scancode)) {
+        window.screenshot_wanted = true;
+        window.screenshot_of_window = (key.keysym.mod & KMOD_SHIFT) != 0;
     } else if (key.keysym.scancode == SDL_SCANCODE_PAUSE) {
         pause_key_pressed(window.pause, window.options);
         window.shown_changed = true;
