@@ -1,4 +1,5 @@
-// The page around the game: loads FluidSynth's module and the game's, keeps
+// The page around the game: loads the game's module (FluidSynth's goes to
+// the audio worklet when the game opens its sound), keeps
 // the settings file in the browser's IndexedDB, starts the game on a click
 // (browsers allow sound only after one), scales the canvas, pauses the game
 // while the page is hidden or unfocused, and offers a new start at the end.
@@ -24,15 +25,6 @@ function loadScript(src) {
         script.onerror = () => reject(new Error('cannot load ' + src));
         document.head.appendChild(script);
     });
-}
-
-// js-synthesizer's libfluidsynth is a plain script that fills, and keeps
-// using, the global Module; the game's module has a name of its own.
-async function loadFluidSynth() {
-    const ready = new Promise((resolve) => { window.Module = { onRuntimeInitialized: resolve }; });
-    await loadScript('libfluidsynth.js');
-    await ready;
-    return window.Module;
 }
 
 function syncFiles(game, populate) {
@@ -129,8 +121,6 @@ async function main() {
     window.addEventListener('blur', () => { page.blurred = true; updatePause(); });
     window.addEventListener('focus', () => { page.blurred = false; updatePause(); });
     try {
-        // The two modules load side by side; the game calls the synth only once it runs.
-        const fluidLoading = loadFluidSynth();
         await loadScript('wendrix2.js');
         const game = await createWendrix2({
             canvas: element('canvas'),
@@ -141,7 +131,6 @@ async function main() {
             },
         });
         await keepSettingsInBrowser(game);
-        game.fluid = await fluidLoading;
         page.game = game;
         showSoundSwitch(game);
         page.loadedAt = performance.now();

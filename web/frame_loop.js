@@ -1,0 +1,95 @@
+// The page's side of the game's flips (src/platform/web/web_platform.cpp):
+// each game frame is shown on an animation frame, 60 game frames a second of
+// real time whatever the display's refresh rate. A frame that comes too late
+// for its refresh is not drawn, so that the frames after it are on time: the
+// game itself runs every frame, only the drawing is left out. Between frames
+// the page waits on the browser; nothing polls.
+Module['frameLoop'] = (function () {
+    const period = 1000 / 60;
+    // A frame this late follows a stop of the whole page (a pause, a browser
+    // busy elsewhere): the cadence starts again from it instead of racing.
+    const restartAfterMs = 250;
+    // However far behind the game is, at least every fifth frame is drawn.
+    const mostSkipsInARow = 4;
+
+    const loop = {
+        // The game's own timeline: when the frame now offered is due on the
+        // screen. It moves a refresh a frame, or by the game's own waits when
+        // they are longer, but not by the time the frames take to run.
+        due: 0,
+        started: false,
+        sleptMs: 0,
+        skipsInARow: 0,
+        counts: { frames: 0, shown: 0, skipped: 0 },
+        // Tests: called with each frame's number as it ends, before the next one runs.
+        onFrame: null,
+        // The frame waiting for its refresh: its resolver and earliest refresh time.
+        waiting: null,
+        earliest: 0,
+    };
+
+    function settle(answer) {
+        const resolve = loop.waiting;
+        loop.waiting = null;
+        if (resolve) resolve(answer);
+    }
+
+    function onRefresh(time) {
+        if (!loop.waiting) return;
+        if (time < loop.earliest) {
+            requestAnimationFrame(onRefresh);
+            return;
+        }
+        ++loop.counts.shown;
+        settle(1);
+    }
+
+    // A hidden page has no animation frames: the frame goes undrawn and the
+    // game pauses (web_platform.cpp) until the page is shown again.
+    document.addEventListener('visibilitychange', function () {
+        if (document.hidden) settle(2);
+    });
+
+    // The game waited `ms` of its own within the frame.
+    loop.slept = function (ms) {
+        loop.sleptMs += ms;
+    };
+
+    // A frame is ready: 1 to wait for its refresh (wait), 0 to leave it undrawn.
+    loop.offer = function () {
+        const now = performance.now();
+        const frame = ++loop.counts.frames;
+        if (loop.onFrame) loop.onFrame(frame);
+        if (!loop.started) {
+            loop.started = true;
+            loop.due = now;
+        } else {
+            loop.due += Math.max(loop.sleptMs, period);
+        }
+        loop.sleptMs = 0;
+        const late = now - loop.due;
+        if (late > restartAfterMs) {
+            loop.due = now;
+        } else if (late >= period / 2 && loop.skipsInARow < mostSkipsInARow) {
+            // Its refresh has gone by: drawn now, it would take the next frame's.
+            ++loop.skipsInARow;
+            ++loop.counts.skipped;
+            return 0;
+        }
+        loop.skipsInARow = 0;
+        return 1;
+    };
+
+    // Resolves on the first refresh at which the offered frame is due: 1 to
+    // draw it then, 2 when the page was hidden instead.
+    loop.wait = function () {
+        if (document.hidden) return Promise.resolve(2);
+        loop.earliest = loop.due - period / 2;
+        return new Promise(function (resolve) {
+            loop.waiting = resolve;
+            requestAnimationFrame(onRefresh);
+        });
+    };
+
+    return loop;
+})();
