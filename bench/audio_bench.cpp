@@ -9,7 +9,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/audio_fixtures.h"
 #include "support/fixtures.h"
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "copy_buffers.h"
-#include "gfx/surface.h"
+#include "input/input.h"
 #include "objects/objects.h"
 #include "objects/status.h"
+#include "pixels/surface.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/proof_fixtures.h"

@@ -11,8 +11,8 @@
 
 #include "copy_buffers.h"
 #include "gfx/palette.h"
-#include "platform/cpu_scaler.h"
-#include "platform/sdl_presenter.h"
+#include "platform/sdl/cpu_scaler.h"
+#include "platform/sdl/sdl_presenter.h"
 #include "support/fixtures.h"
 
 namespace {

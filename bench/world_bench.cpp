@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "support/world_fixtures.h"

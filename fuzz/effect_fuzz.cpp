@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "audio/effect_buffer.h"
-#include "audio/effect_file.h"
+#include "mix/effect_buffer.h"
+#include "mix/effect_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<EffectFile> file = parse_effect_file(std::span<const uint8_t>(data, size));

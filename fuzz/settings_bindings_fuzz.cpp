@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "wendrix2_setup/bindings_file.h"
+#include "setup/bindings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/wendrix2-setup-fuzz-" + std::to_string(getpid()) + ".gxf";

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/game.h"
 #include "input/input.h"
-#include "platform/headless_platform.h"
-#include "shell/game.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/game.h"
 #include "default_settings.h"
 #include "game_check.h"
 #include "picture_encode.h"
-#include "shell/game.h"
 #include "shell/settings.h"
 #include "support/fixtures.h"
 

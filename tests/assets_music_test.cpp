@@ -1,8 +1,8 @@
 // The composer's Standard MIDI Files and the MIDI checker's verdicts.
 #include <gtest/gtest.h>
 
-#include "compose.h"
 #include "audio/midi_check.h"
+#include "compose.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/effect_buffer.h"
-#include "audio/effect_file.h"
+#include "mix/effect_buffer.h"
+#include "mix/effect_file.h"
 #include "support/audio_fixtures.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "platform/fluid_synth.h"
-#include "shell/game.h"
+#include "core/game.h"
+#include "platform/synth/fluid_synth.h"
 #include "support/audio_fixtures.h"
 #include "support/fixtures.h"
 
@@ -46,7 +46,7 @@ struct MusicGame {
     double listen(int ms) { return loudness(audio.render(rate * ms / 1000)); }
     bool started(int which) const {
         return std::any_of(audio.events.begin(), audio.events.end(),
-                           [&](const HeadlessAudioEvent& e) { return e.what == "music_start" && e.which == which; });
+                           [&](const AudioEvent& e) { return e.what == "music_start" && e.which == which; });
     }
 };
 

@@ -9,7 +9,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "support/audio_fixtures.h"

@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/fixtures.h"
 #include "support/proof_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/pixel_rows.h"
+#include "pixels/pixel_rows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/display.h"
-#include "gfx/surface.h"
+#include "pixels/surface.h"
 #include "support/fixtures.h"
 
 namespace {

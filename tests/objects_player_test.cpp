@@ -2,6 +2,7 @@
 // a hit and getting up.
 #include <gtest/gtest.h>
 
+#include "gfx/display.h"
 #include "objects/objects.h"
 #include "support/objects_fixtures.h"
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "gfx/display.h"
 #include "objects/objects.h"
 #include "objects/status.h"
 #include "support/objects_fixtures.h"

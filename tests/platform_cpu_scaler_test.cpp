@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cpu_scaler.h"
+#include "platform/sdl/cpu_scaler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 

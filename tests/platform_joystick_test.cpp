@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/sdl_joystick.h"
+#include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 

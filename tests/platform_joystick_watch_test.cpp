@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "input/input.h"
-#include "platform/sdl_joystick_watch.h"
+#include "platform/sdl/sdl_joystick_watch.h"
 
 namespace {
 

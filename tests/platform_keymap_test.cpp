@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "platform/key_names.h"
-#include "platform/sdl_keymap.h"
+#include "input/key_names.h"
+#include "platform/sdl/sdl_keymap.h"
 
 namespace {
 

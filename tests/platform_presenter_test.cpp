@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl_presenter.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 

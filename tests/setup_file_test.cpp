@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
+#include "setup/bindings_file.h"
+#include "setup/command_line.h"
+#include "setup/setup_choices.h"
 #include "support/fixtures.h"
-#include "wendrix2_setup/bindings_file.h"
-#include "wendrix2_setup/command_line.h"
-#include "wendrix2_setup/setup_choices.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/frame_pacer.h"
-#include "shell/random.h"
+#include "core/frame_pacer.h"
+#include "core/random.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "setup_tool/sound_switch_file.h"
+#include "sonvale/sound_switch_file.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/web_platform.h"
-#include "setup_tool/sound_switch_file.h"
-#include "shell/game.h"
+#include "core/game.h"
+#include "platform/web/web_platform.h"
 #include "shell/startup.h"
-#include "state_dump.h"
+#include "shell/state_dump.h"
+#include "sonvale/sound_switch_file.h"
 
 namespace {
 Game* running_game = nullptr;

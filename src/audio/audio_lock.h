@@ -1,8 +1,8 @@
 // Holds the platform's audio lock for one change of what the stream mixes.
 #pragma once
 
+#include "core/game.h"
 #include "platform/audio_platform.h"
-#include "shell/game.h"
 
 class AudioLock {
 public:

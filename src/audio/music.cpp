@@ -5,9 +5,9 @@
 
 #include "audio/audio_lock.h"
 #include "audio/midi_check.h"
-#include "shell/game.h"
-#include "shell/game_file.h"
-#include "shell/paths.h"
+#include "core/game.h"
+#include "core/game_file.h"
+#include "core/paths.h"
 
 namespace {
 

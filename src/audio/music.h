@@ -10,12 +10,6 @@
 
 struct Game;
 
-struct MusicRecord {
-    bool available = false;
-    std::unique_ptr<MusicSynth> performance;  // the synthesizer, mixed into the sound stream
-    bool segment = false;                     // a piece is loaded
-};
-
 // A well-formed Standard MIDI File (every chunk and every event checked) in
 // ticks per quarter note that lasts some time; false with the reason.
 bool piece_is_playable(const std::vector<uint8_t>& piece, std::string& reason);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "audio/audio_lock.h"
-#include "audio/effect_file.h"
-#include "shell/game.h"
-#include "shell/game_file.h"
-#include "shell/paths.h"
+#include "core/game.h"
+#include "core/game_file.h"
+#include "core/paths.h"
+#include "mix/effect_file.h"
 
 const char* const effect_files[effect_count] = {"gxw\\gun.gxw",  "gxw\\bomb.gxw", "gxw\\jump.gxw", "gxw\\hit.gxw",
                                                 "gxw\\get.gxw",  "gxw\\tgun.gxw", "gxw\\ssai.gxw", "gxw\\ok.gxw",

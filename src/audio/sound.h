@@ -4,20 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/mixer.h"
+#include "mix/mixer.h"
 
 struct Game;
 
 enum Effect { effect_gun, effect_bomb, effect_jump, effect_hit, effect_get, effect_tgun,
               effect_ssai, effect_ok, effect_sel, effect_beem, effect_count };
 static_assert(effect_count == mixer_voice_count);
-
-struct SoundRecord {
-    bool device = false;             // the output stream is open
-    std::unique_ptr<Mixer> primary;  // the stream's mix; its gain is the master volume
-    int32_t volume = 0;              // hundredths of a decibel, 0 down to -10000
-    bool available = false;
-};
 
 extern const char* const effect_files[effect_count];
 

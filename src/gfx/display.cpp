@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 void open_display(Game& game, int32_t width, int32_t height, int32_t bits) {
     DisplayRecord& display = game.display;

@@ -6,19 +6,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "gfx/surface.h"
+#include "pixels/surface.h"
 #include "platform/platform.h"
 
 struct Game;
-
-struct DisplayRecord {
-    bool ready = false;
-    bool display = false;                  // the screen is open
-    std::unique_ptr<Surface> primary;      // what is shown
-    std::unique_ptr<Surface> back;         // what is drawn
-    bool palette = false;                  // the display palette exists
-    std::array<PaletteEntry, 256> palette_entries{};  // the colours shown now
-};
 
 void open_display(Game& game, int32_t width, int32_t height, int32_t bits);
 std::unique_ptr<Surface> create_surface(Game& game, int32_t width, int32_t height);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/game.h"
 #include "gfx/display.h"
-#include "shell/game.h"
 
 namespace {
 

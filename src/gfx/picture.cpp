@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "core/game.h"
+#include "core/game_file.h"
+#include "core/paths.h"
 #include "gfx/display.h"
-#include "shell/game.h"
-#include "shell/game_file.h"
-#include "shell/paths.h"
 
 namespace {
 

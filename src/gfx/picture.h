@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/surface.h"
+#include "pixels/surface.h"
 
 struct Game;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

@@ -7,16 +7,6 @@
 struct Game;
 struct JoystickState;
 
-struct InputRecord {
-    bool input = false;
-    bool keyboard = false;
-    bool joystick = false;
-    bool keyboard_ready = false;
-    bool joystick_ready = false;
-    uint8_t keys[256] = {};  // the keyboard state of the last read with data
-    uint32_t polls_without_joystick = 0;  // counts up to the next attempt to open one
-};
-
 enum Action { action_fire = 0, action_jump = 1, action_left = 6, action_right = 7, action_count = 8 };
 
 // Keyboard scan codes the poll itself looks at.

@@ -3,10 +3,10 @@
 #include <cstddef>
 
 #include "audio/sound.h"
+#include "core/game.h"
+#include "core/random.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
-#include "shell/game.h"
-#include "shell/random.h"
 
 namespace {
 constexpr Rect boss_cell{32, 0, 132, 100};

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "audio/sound.h"
+#include "core/game.h"
 #include "objects/families.h"
 #include "objects/object_drawing.h"
 #include "objects/object_types.h"
-#include "shell/game.h"
 
 namespace {
 

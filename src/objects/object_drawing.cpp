@@ -1,6 +1,6 @@
 #include "objects/object_drawing.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

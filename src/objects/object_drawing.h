@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "gfx/surface.h"
+#include "pixels/surface.h"
 
 struct Game;
 struct ObjectRecord;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "gfx/surface.h"
-#include "world/world_state.h"
+#include "core/world_state.h"
+#include "pixels/surface.h"
 
 // The codes the stage loader does not name itself (2 and 9 are in world_state.h).
 constexpr int16_t object_type_patroller_across = 0;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "audio/sound.h"
+#include "core/game.h"
 #include "objects/boss.h"
 #include "objects/families.h"
 #include "objects/object_drawing.h"
 #include "objects/object_types.h"
 #include "objects/player_hits.h"
-#include "shell/game.h"
 #include "world/player.h"
 
 namespace {

@@ -1,7 +1,7 @@
+#include "core/game.h"
 #include "objects/families.h"
 #include "objects/object_drawing.h"
 #include "objects/object_types.h"
-#include "shell/game.h"
 
 void update_patrol(Game& game, ObjectRecord& object, bool visible) {
     const bool across =

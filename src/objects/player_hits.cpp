@@ -1,6 +1,6 @@
 #include "objects/player_hits.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/player.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/game.h"
 #include "objects/object_types.h"
-#include "shell/game.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "audio/sound.h"
+#include "core/game.h"
 #include "objects/families.h"
 #include "objects/object_drawing.h"
 #include "objects/object_types.h"
-#include "shell/game.h"
 #include "world/tile_probe.h"
 
 namespace {

@@ -4,6 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+// One effect or music event that the game started, as the game's audio code
+// reported it through note_event.
+struct AudioEvent {
+    std::string what;  // "effect", "music_start", "music_stop"
+    int which = 0;
+    uint32_t tick = 0;
+};
 
 // Fills `frames` interleaved stereo 16-bit frames; runs on the platform's
 // audio thread (or, headless, on the caller's) with the audio lock held.
@@ -57,5 +66,3 @@ public:
     virtual void mirror_voices_stop() {}
     virtual void mirror_gain(float /*gain*/) {}
 };
-
-std::unique_ptr<AudioPlatform> make_sdl_audio();

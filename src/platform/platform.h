@@ -1,6 +1,7 @@
 // The game's view of the machine: window, clock, screen, keyboard, joystick
-// and audio. Two implementations exist: the SDL one for play and a headless
-// one for tests and the headless runner. Nothing outside src/platform/
+// and audio. Three implementations exist: the SDL one for play (platform/sdl),
+// the page's, which wraps it (platform/web), and a headless one for tests and
+// the headless runner (platform/headless). Nothing outside src/platform/
 // includes SDL or FluidSynth.
 #pragma once
 
@@ -8,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/port_command_line.h"
 
 struct PaletteEntry {
     uint8_t red = 0;
@@ -72,9 +72,3 @@ public:
 
     virtual AudioPlatform& audio() = 0;
 };
-
-// The options from start_port; the default shows the game as the original
-// did and saves nothing.
-std::unique_ptr<Platform> make_sdl_platform(const PortStart& port = {});
-// The same with another audio output in place of SDL's.
-std::unique_ptr<Platform> make_sdl_platform(const PortStart& port, std::unique_ptr<AudioPlatform> audio);

@@ -1,12 +1,12 @@
 // The start of the boss stage: music, fade-in, and the boss growing into view
 // while the player can already move but not shoot.
 #include "audio/music.h"
+#include "core/frame_pacer.h"
+#include "core/game.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
-#include "shell/frame_pacer.h"
-#include "shell/game.h"
 #include "world/player.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // last picture faded in and out, with the ending music; then the title.
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/frame_pacer.h"
+#include "core/game.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
-#include "shell/frame_pacer.h"
-#include "shell/game.h"
 
 namespace {
 constexpr const char* text_picture = "gxp\\end0.gxp";

@@ -1,11 +1,12 @@
 // The title screen and the start of every new game.
 #include "audio/sound.h"
+#include "core/frame_pacer.h"
+#include "core/game.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
+#include "input/input.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
-#include "shell/frame_pacer.h"
-#include "shell/game.h"
 
 namespace {
 constexpr const char* title_picture = "gxp\\opn.gxp";

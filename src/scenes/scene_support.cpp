@@ -1,10 +1,10 @@
 #include "scenes/scene_support.h"
 
+#include "core/frame_pacer.h"
+#include "core/game.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
-#include "shell/frame_pacer.h"
-#include "shell/game.h"
 
 bool draw_scene_picture(Game& game, const char* path, Surface& target) {
     return draw_picture_into(game, path, target, 0);

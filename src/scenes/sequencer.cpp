@@ -1,10 +1,10 @@
+#include "core/frame_pacer.h"
+#include "core/game.h"
 #include "gfx/display.h"
 #include "input/input.h"
 #include "objects/objects.h"
 #include "objects/status.h"
 #include "scenes/scenes.h"
-#include "shell/frame_pacer.h"
-#include "shell/game.h"
 #include "world/player.h"
 #include "world/shots.h"
 

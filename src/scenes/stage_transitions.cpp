@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "audio/music.h"
+#include "core/frame_pacer.h"
+#include "core/game.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "objects/objects.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
-#include "shell/frame_pacer.h"
-#include "shell/game.h"
 #include "world/player.h"
 #include "world/stage_loader.h"
 

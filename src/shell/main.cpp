@@ -1,7 +1,8 @@
 // Process entry of the game: the port's options, then the SDL platform under
 // the shell's main loop.
+#include "core/game.h"
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "platform/sdl/sdl_platform.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
-#include "shell/game_file.h"
-#include "shell/paths.h"
+#include "core/game.h"
+#include "core/game_file.h"
+#include "core/paths.h"
 
 namespace {
 

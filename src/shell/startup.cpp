@@ -5,12 +5,12 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/game.h"
+#include "core/random.h"
 #include "gfx/display.h"
 #include "gfx/picture.h"
 #include "input/input.h"
 #include "scenes/scenes.h"
-#include "shell/game.h"
-#include "shell/random.h"
 #include "shell/settings.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gfx/surface.h"
+#include "pixels/surface.h"
 
 struct Game;
 

@@ -1,7 +1,8 @@
 #include "world/shots.h"
 
 #include "audio/sound.h"
-#include "shell/game.h"
+#include "core/game.h"
+#include "input/input.h"
 #include "world/player.h"
 #include "world/tile_probe.h"
 

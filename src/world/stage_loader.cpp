@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/game.h"
+#include "core/game_file.h"
+#include "core/paths.h"
 #include "gfx/display.h"
 #include "gfx/picture.h"
-#include "gfx/surface.h"
-#include "shell/game.h"
-#include "shell/game_file.h"
-#include "shell/paths.h"
+#include "pixels/surface.h"
 
 namespace {
 

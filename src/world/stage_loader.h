@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/world_state.h"
+#include "core/world_state.h"
 
 struct Game;
 

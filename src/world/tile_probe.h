@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 // True when the map byte of the tile holding (px, py) is not 0. Both divisions
 // truncate toward zero, so x = -3 still lies in column 0; a tile outside the

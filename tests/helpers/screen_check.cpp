@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port_layout.h"
+#include "platform/port/port_layout.h"
 
 namespace {
 

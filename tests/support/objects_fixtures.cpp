@@ -1,3 +1,4 @@
+#include "gfx/display.h"
 #include "support/objects_fixtures.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ bool blank(const Surface& back, const Rect& area) { return filled_with(back, are
 
 std::vector<Effect> effects_played(TestGame& test) {
     std::vector<Effect> played;
-    for (const HeadlessAudioEvent& event : test.platform.headless_audio().events) {
+    for (const AudioEvent& event : test.platform.headless_audio().events) {
         if (event.what == "effect") played.push_back(static_cast<Effect>(event.which));
     }
     return played;

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "audio/sound.h"
+#include "core/paths.h"
 #include "scenes/scenes.h"
-#include "shell/paths.h"
-#include "support/audio_fixtures.h"
 #include "shell/startup.h"
+#include "support/audio_fixtures.h"
 
 namespace {
 void put16(std::vector<uint8_t>& out, int32_t v) {
@@ -102,7 +102,7 @@ bool SceneGame::run_until(uint8_t scene, int32_t step, int limit) {
 
 int SceneGame::audio_events(const char* what, int which) {
     int count = 0;
-    for (const HeadlessAudioEvent& e : test.platform.headless_audio().events)
+    for (const AudioEvent& e : test.platform.headless_audio().events)
         if (e.what == what && (which == any_event || e.which == which)) ++count;
     return count;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/world_state.h"
 #include "scenes/scenes.h"
 #include "support/fixtures.h"
-#include "world/world_state.h"
 
 // Pixel values of the scene pictures, so a test can tell them apart on screen.
 namespace scene_values {

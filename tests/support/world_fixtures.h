@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 // Every byte of a stage file, with sizes that the game accepts by default.
 struct StageLayout {

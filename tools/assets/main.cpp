@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/midi_check.h"
 #include "compose.h"
 #include "default_settings.h"
 #include "effect_file.h"
 #include "file_bytes.h"
 #include "game_check.h"
-#include "audio/midi_check.h"
 #include "picture_png.h"
 #include "stage_text.h"
 #include "synth.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 constexpr int32_t footing_step = 8;         // pixels between footings along a ledge
 constexpr int32_t no_way = 1 << 28;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/game.h"
 #include "footing_graph.h"
-#include "shell/game.h"
 
 enum class Goal { kills, corner_exit, boss };
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 struct PlayState {
     uint8_t scene = 0;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_platform.h"
-#include "shell/game.h"
+#include "core/game.h"
+#include "platform/headless/headless_platform.h"
 
 struct Keys {
     bool fire = false;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "audio/effect_file.h"
+#include "mix/effect_file.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "audio/midi_check.h"
 #include "effect_file.h"
 #include "file_bytes.h"
 #include "gfx/picture.h"
-#include "audio/midi_check.h"
 #include "picture_bands.h"
 #include "picture_png.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/key_names.h"
+#include "input/key_names.h"
 
 int scan_code_of(const std::string& name) {
     if (const KeyName* key = key_of_name(name)) return key->code;

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/headless_platform.h"
+#include "core/game.h"
+#include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
-#include "shell/game.h"
 #include "shell/startup.h"
+#include "shell/state_dump.h"
 #include "snapshot.h"
-#include "state_dump.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
     }
 
     ScriptCursor cursor{&options.script};
-    std::vector<HeadlessAudioEvent>& events = platform.headless_audio().events;
+    std::vector<AudioEvent>& events = platform.headless_audio().events;
     const ScriptStep* sent = nullptr;
     for (uint64_t call = 0; !options.calls || call < *options.calls; ++call) {
         const ScriptStep* step = advance_to(cursor, call);

@@ -9,7 +9,7 @@
 
 #include "call_list.h"
 #include "input_script.h"
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 
 struct RunOptions {
     std::optional<uint64_t> calls;  // none: until the game ends

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 bool write_snapshot(const HeadlessPlatform& platform, const std::string& path, std::string& error);
 

@@ -1,0 +1,33 @@
+// The command-line flags that override the options file for one run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/port/port_options.h"
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    // One line for each unknown flag or bad value.
+    std::vector<std::string> problems;
+};
+
+// Applies every flag in argv[1..] over `options`.
+CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& options);
+// The flags, each with its default, one a line.
+std::string command_line_help();
+
+// What a program starts with: the options file's values, the flags over them.
+struct PortStart {
+    PortOptions file;       // as the options file holds them
+    PortOptions run;        // for this run
+    std::string file_path;  // where the file is; empty: nothing is saved
+    int exit_code = -1;     // 0 or more: the program ends at once with it
+};
+
+// For a program's main: prints the help or the version (exit 0) or the flags'
+// problems (exit 2) and touches nothing; else reads the options file in the
+// current directory (one stderr line for each problem), writes it with every
+// key when it is missing, and applies the flags over it.
+PortStart start_port(int argc, const char* const* argv, const char* program);

@@ -1,0 +1,135 @@
+#include <SDL.h>
+
+#include <memory>
+#include <utility>
+
+#include "platform/audio_platform.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace {
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform(const PortStart& port, std::unique_ptr<AudioPlatform> audio) : audio_(std::move(audio)) {
+        window_.options = port.run;
+        window_.file_options = port.file;
+        window_.options_path = port.file_path;
+    }
+
+    ~SdlPlatform() override {
+        audio_.reset();
+        close_presenter(presenter_);
+        stop_joystick_subsystems(joystick_);
+        close_window(window_);
+        SDL_Quit();
+    }
+
+    bool create_window(const char* title) override { return open_window(window_, title, window_problem_); }
+    std::string window_problem() const override { return window_problem_; }
+
+    bool drain_messages() override {
+        SDL_Event event;
+        while (!window_.quit && SDL_PollEvent(&event)) handle_event(event);
+        if (is_paused(window_.pause) && !window_.quit) wait_while_paused();
+        if (window_.shown_changed) {
+            window_.shown_changed = false;
+            show_again(presenter_);
+        }
+        // The game now unwinds without its shutdown: stop the audio thread
+        // first, so that it never mixes from records being freed.
+        if (window_.quit) audio_->close_output();
+        return !window_.quit;
+    }
+
+    void hide_cursor() override { SDL_ShowCursor(SDL_DISABLE); }
+
+    // The game's clock stands still while it is paused.
+    uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64() - paused_ms_); }
+    void sleep_ms(uint32_t ms) override { SDL_Delay(ms); }
+
+    bool open_screen(int width, int height) override {
+        if (window_.window == nullptr) return false;
+        return is_open(presenter_) || open_presenter(presenter_, window_.window, width, height,
+                                                               window_.options.scale, window_.options.vsync);
+    }
+    void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        present_frame(presenter_, pixels, pitch, palette);
+    }
+    void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        recolour_frame(presenter_, pixels, pitch, palette);
+    }
+    void close_screen() override { close_presenter(presenter_); }
+
+    // The keys come with the window's messages: no window, no keyboard. The
+    // joystick subsystems start here too, so that one plugged in later is seen.
+    bool open_keyboard() override {
+        if (window_.window == nullptr) return false;
+        start_joystick_subsystems(joystick_);
+        return true;
+    }
+    // SDL lets go of every key when the window loses the focus, so a read is
+    // always good: an unfocused window reads as no key down, never as stuck keys.
+    KeyboardRead read_keyboard(uint8_t keys[256]) override {
+        int count = 0;
+        const uint8_t* state = SDL_GetKeyboardState(&count);
+        translate_keyboard_state(state, count, keys);
+        return KeyboardRead::ok;
+    }
+    void close_keyboard() override {}
+
+    bool open_joystick() override { return open_joystick_device(joystick_); }
+    bool read_joystick(JoystickState& state) override { return read_joystick_device(joystick_, state); }
+    void close_joystick() override {
+        close_joystick_device(joystick_);
+        joystick_.wanted = false;
+    }
+
+    AudioPlatform& audio() override { return *audio_; }
+
+private:
+    void handle_event(const SDL_Event& event) {
+        handle_window_event(window_, event);
+        handle_joystick_event(joystick_, event);
+    }
+
+    // Nothing of the game runs until the pause ends: no scene, no sound, no
+    // time on its clock; the flips are paced afresh from the first one after.
+    void wait_while_paused() {
+        constexpr int wake_ms = 250;
+        const uint64_t paused_at = SDL_GetTicks64();
+        audio_->pause_output(true);
+        presenter_.paused_mark = true;
+        show_again(presenter_);
+        while (is_paused(window_.pause) && !window_.quit) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, wake_ms) != 0) handle_event(event);
+            if (window_.shown_changed) {
+                window_.shown_changed = false;
+                show_again(presenter_);
+            }
+        }
+        presenter_.paused_mark = false;
+        window_.shown_changed = true;
+        audio_->pause_output(false);
+        presenter_.pacer = FlipPacer{};
+        paused_ms_ += SDL_GetTicks64() - paused_at;
+    }
+
+    SdlWindow window_;
+    std::string window_problem_;
+    uint64_t paused_ms_ = 0;
+    SdlPresenter presenter_;
+    SdlJoystick joystick_;
+    std::unique_ptr<AudioPlatform> audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port, std::unique_ptr<AudioPlatform> audio) {
+    return std::make_unique<SdlPlatform>(port, std::move(audio));
+}

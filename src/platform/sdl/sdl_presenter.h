@@ -1,0 +1,69 @@
+// Shows the game's 8-bit frames in the window: each frame goes through the
+// 256-entry palette into a streaming 32-bit texture, which is drawn into the
+// window as the scaling mode lays it out (port_layout.h), aspect kept. Where
+// the only renderer draws on the processor, the frame is instead enlarged on
+// the processor into the window surface (sdl_surface_presenter.h).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/port/port_options.h"
+#include "platform/sdl/sdl_surface_presenter.h"
+
+// One ARGB8888 colour per palette entry.
+void palette_to_argb(const PaletteEntry* palette, uint32_t table[256]);
+
+// Converts width x height palette indices into 32-bit colours; both pitches in bytes.
+void convert_frame(const uint8_t* pixels, int pitch, const uint32_t table[256], uint8_t* out, int out_pitch,
+                   int width, int height);
+
+// Paces the flips: a frame is shown no sooner than one period after the
+// previous one was. Frames on time keep an even cadence; a late one is shown
+// at once and the cadence goes on from it, so frames never bunch up.
+struct FlipPacer {
+    bool started = false;
+    uint64_t next = 0;  // the earliest moment for the next flip
+};
+// When a frame ready at `now` may be shown; times in nanoseconds of the monotonic clock.
+uint64_t flip_deadline(const FlipPacer& pacer, uint64_t now);
+// The frame went to the screen at `shown_at`.
+void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period);
+
+struct SdlPresenter {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;    // the frame, 1:1
+    SDL_Texture* prescaled = nullptr;  // sharp: the frame enlarged by a whole factor
+    int prescale_factor = 0;
+    ScaleMode scale = ScaleMode::sharp;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> frame;  // the front surface as shown last, for showing it again
+    uint32_t colours[256] = {};  // the palette shown last
+    bool paused_mark = false;    // "PAUSED" is drawn over the picture
+    FlipPacer pacer;
+    // The processor's path: the window surface instead of renderer and texture.
+    SDL_Window* window = nullptr;
+    bool on_surface = false;
+    bool whole_window = false;  // the next update shows the border too
+    WindowSurfaceState surface_state;
+    int changed_top = 0;  // the band of frame rows not yet drawn there
+    int changed_bottom = 0;
+    SDL_Rect drawn{};  // what the last drawing changed in the window
+
+};
+
+bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
+                    bool vsync);
+// Whether a frame can be shown: a texture or the window surface is ready.
+bool is_open(const SdlPresenter& presenter);
+// Waits until the frame is due, then shows it.
+void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
+// Shows the front surface at once, with these colours.
+void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
+// Shows the last picture again at once: the window changed, or the mark did.
+void show_again(SdlPresenter& presenter);
+void close_presenter(SdlPresenter& presenter);

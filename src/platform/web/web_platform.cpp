@@ -1,0 +1,170 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/audio_platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/web/web_audio.h"
+
+namespace {
+
+// How often a paused game looks whether the page is back.
+constexpr uint32_t pause_poll_ms = 50;
+
+// Set by the page (web_set_hidden) while it is hidden.
+bool page_hidden = false;
+
+// The canvas at the game's own size, drawn one to one (the page enlarges it),
+// in a window that never quits on a focus loss: SDL pauses the game then, as
+// the desktop game's option does.
+PortStart page_options() {
+    PortStart port;
+    port.run.display = DisplayMode::window;
+    port.run.window_width = 640;
+    port.run.window_height = 480;
+    port.run.scale = ScaleMode::integer;
+    port.run.focus_loss = FocusLoss::pause;
+    port.file = port.run;
+    return port;
+}
+
+// The page's frame loop (web/frame_loop.js) paces the flips by the display:
+// offer_frame says whether a finished frame is still in time for a refresh,
+// wait_for_refresh waits for that refresh (2: the page was hidden instead).
+EM_JS(int, offer_frame, (), { return Module['frameLoop'].offer(); });
+EM_ASYNC_JS(int, wait_for_refresh, (), { return await Module['frameLoop'].wait(); });
+EM_JS(void, note_own_wait, (double ms), { Module['frameLoop'].slept(ms); });
+constexpr int hidden_instead = 2;
+
+// A running digest of every frame the game made, drawn or not, with its
+// colours: the same play gives the same digest however fast the machine is.
+struct FrameDigest {
+    bool kept = false;
+    uint64_t value = 0xcbf29ce484222325u;
+};
+
+void add_to_digest(uint64_t& digest, const uint8_t* bytes, size_t count) {
+    constexpr uint64_t prime = 0x100000001b3u;
+    for (size_t i = 0; i < count; ++i) digest = (digest ^ bytes[i]) * prime;
+}
+
+void add_frame(FrameDigest& digest, const uint8_t* pixels, int pitch, const PaletteEntry* palette, int width,
+               int height) {
+    for (int y = 0; y < height; ++y) {
+        add_to_digest(digest.value, pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(width));
+    }
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t colour[3] = {palette[i].red, palette[i].green, palette[i].blue};
+        add_to_digest(digest.value, colour, sizeof colour);
+    }
+}
+
+FrameDigest frame_digest;
+
+class WebPlatform;
+// The one platform a page runs, for the page's calls below.
+WebPlatform* current_platform = nullptr;
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform() : sdl_(make_sdl_platform(page_options(), make_web_audio())) { current_platform = this; }
+    ~WebPlatform() override { current_platform = nullptr; }
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    bool create_window(const char* title) override { return sdl_->create_window(title); }
+    std::string window_problem() const override { return sdl_->window_problem(); }
+
+    // A hidden page gets no focus-loss message from the browser: the page's
+    // word pauses the game here, sound and clock with it.
+    bool drain_messages() override {
+        if (page_hidden) {
+            paused_at_ = tick_count();
+            pausing_ = true;
+            sdl_->audio().pause_output(true);
+            while (page_hidden) emscripten_sleep(pause_poll_ms);
+            sdl_->audio().pause_output(false);
+            pausing_ = false;
+            held_ms_ = sdl_->tick_count() - paused_at_;
+        }
+        return sdl_->drain_messages();
+    }
+    void hide_cursor() override { sdl_->hide_cursor(); }
+
+    // The time spent paused is taken out, so no wait or timer of the game
+    // sees it pass.
+    uint32_t tick_count() override { return pausing_ ? paused_at_ : sdl_->tick_count() - held_ms_; }
+    // The game's own waits move its timeline on; the time its frames take does not.
+    void sleep_ms(uint32_t ms) override {
+        note_own_wait(ms);
+        sdl_->sleep_ms(ms);
+    }
+
+    bool open_screen(int width, int height) override {
+        width_ = width;
+        height_ = height;
+        return sdl_->open_screen(width, height);
+    }
+    // Each frame waits for the refresh that shows it and is drawn then, at
+    // once: the refresh has paced it. A frame too late for its refresh is
+    // left undrawn, and the game goes straight on to the next.
+    void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        ++frames_;
+        if (frame_digest.kept) add_frame(frame_digest, pixels, pitch, palette, width_, height_);
+        if (offer_frame() == 0) return;
+        if (wait_for_refresh() == hidden_instead) {
+            page_hidden = true;
+            return;
+        }
+        sdl_->show_palette(pixels, pitch, palette);
+    }
+    void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
+        sdl_->show_palette(pixels, pitch, palette);
+    }
+    void close_screen() override { sdl_->close_screen(); }
+
+    bool open_keyboard() override { return sdl_->open_keyboard(); }
+    KeyboardRead read_keyboard(uint8_t keys[256]) override { return sdl_->read_keyboard(keys); }
+    void close_keyboard() override { sdl_->close_keyboard(); }
+
+    bool open_joystick() override { return sdl_->open_joystick(); }
+    bool read_joystick(JoystickState& state) override { return sdl_->read_joystick(state); }
+    void close_joystick() override { sdl_->close_joystick(); }
+
+    AudioPlatform& audio() override { return sdl_->audio(); }
+
+    uint64_t frames() const { return frames_; }
+
+private:
+    std::unique_ptr<Platform> sdl_;
+    uint32_t held_ms_ = 0;  // paused time so far
+    bool pausing_ = false;
+    uint32_t paused_at_ = 0;  // the game's tick when the pause began
+    uint64_t frames_ = 0;     // frames the game made, drawn or not
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_web_platform() { return std::make_unique<WebPlatform>(); }
+
+uint64_t game_frames() { return current_platform == nullptr ? 0 : current_platform->frames(); }
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_set_hidden(int hidden) { page_hidden = hidden != 0; }
+
+// Tests: keep the digest of every frame from now on, and read it as 16 hex digits.
+EMSCRIPTEN_KEEPALIVE void web_keep_frame_digest() { frame_digest = FrameDigest{true}; }
+EMSCRIPTEN_KEEPALIVE const char* web_frame_digest() {
+    static char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(frame_digest.value));
+    return text;
+}
+}

@@ -1,0 +1,478 @@
+#include "setup/setup_window.h"
+
+#include <gtk/gtk.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "input/input.h"
+#include "input/key_names.h"
+#include "platform/port/port_options.h"
+#include "platform/sdl/sdl_joystick_watch.h"
+#include "setup/setup_choices.h"
+
+namespace {
+
+const char* const window_title = "Wendrix2 Setup";
+constexpr guint joystick_poll_ms = 20;
+constexpr int no_action = -1;
+
+struct SetupWindow {
+    GtkWidget* window = nullptr;
+    GtkWidget* notice = nullptr;
+    BindingsLoad load;
+    Bindings bindings{};
+    PortOptions loaded_options;
+
+    GtkWidget* key_labels[8] = {};
+    GtkWidget* key_status = nullptr;
+    int key_action = no_action;  // the action waiting for a key press
+
+    GtkWidget* joy_combos[8] = {};
+    GtkWidget* joy_status = nullptr;
+    int joy_action = no_action;  // the action waiting for a controller press
+    bool joy_released = false;   // nothing was held since the wait began
+    bool filling_combos = false;
+    JoystickWatch* watch = nullptr;
+    std::string joystick_name = "?";
+    guint timer = 0;
+
+    GtkWidget* display_window = nullptr;
+    GtkWidget* window_width = nullptr;
+    GtkWidget* window_height = nullptr;
+    GtkWidget* scale = nullptr;
+    GtkWidget* focus_pause = nullptr;
+    GtkWidget* pause_key = nullptr;
+    GtkWidget* vsync = nullptr;
+};
+
+GtkWidget* left_label(const std::string& text) {
+    GtkWidget* label = gtk_label_new(text.c_str());
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    return label;
+}
+
+GtkWidget* dim_label(const std::string& text) {
+    GtkWidget* label = left_label(text);
+    gtk_style_context_add_class(gtk_widget_get_style_context(label), "dim-label");
+    return label;
+}
+
+std::string joy_choice_text(uint32_t code) {
+    if (code < 32) {
+        const std::string name = controller_button_name(static_cast<int>(code));
+        return "Button " + std::to_string(code) + (name.empty() ? "" : " (" + name + ")");
+    }
+    const char* const sticks[4] = {"Stick up", "Stick down", "Stick left", "Stick right"};
+    for (int i = 0; i < 4; ++i) {
+        if (code == joy_stick_codes[i]) return sticks[i];
+    }
+    return joy_text(code);
+}
+
+// A page of the eight actions: name, role, the binding's widget from
+// `values` and a button that starts a change; a status line; the page's buttons.
+GtkWidget* action_page(SetupWindow& setup, GtkWidget* const (&values)[8], const char* row_button, GCallback on_row,
+                       GtkWidget*& status, std::initializer_list<std::pair<const char*, GCallback>> page_buttons) {
+    GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_container_set_border_width(GTK_CONTAINER(page), 12);
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 4);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
+    for (int i = 0; i < 8; ++i) {
+        gtk_grid_attach(GTK_GRID(grid), left_label(action_names[i].title), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), dim_label(action_names[i].role), 1, i, 1, 1);
+        gtk_widget_set_hexpand(values[i], TRUE);
+        gtk_grid_attach(GTK_GRID(grid), values[i], 2, i, 1, 1);
+        GtkWidget* button = gtk_button_new_with_label(row_button);
+        g_object_set_data(G_OBJECT(button), "action", GINT_TO_POINTER(i));
+        g_signal_connect(button, "clicked", on_row, &setup);
+        gtk_grid_attach(GTK_GRID(grid), button, 3, i, 1, 1);
+    }
+    gtk_box_pack_start(GTK_BOX(page), grid, FALSE, FALSE, 0);
+    status = left_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(status), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(status), 60);
+    gtk_box_pack_start(GTK_BOX(page), status, FALSE, FALSE, 0);
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    for (const auto& [text, on_click] : page_buttons) {
+        GtkWidget* button = gtk_button_new_with_label(text);
+        g_signal_connect(button, "clicked", on_click, &setup);
+        gtk_box_pack_start(GTK_BOX(buttons), button, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(GTK_BOX(page), buttons, FALSE, FALSE, 0);
+    return page;
+}
+
+// ---- Keyboard ----
+
+void set_joy_status(SetupWindow& setup, const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(setup.joy_status), text.c_str());
+}
+
+void show_keys(SetupWindow& setup) {
+    for (int i = 0; i < 8; ++i) {
+        std::string text = key_text(setup.bindings.key[i]);
+        const std::string twice = also_bound_key(setup.bindings, i);
+        if (!twice.empty()) text += "   (also bound to " + twice + ")";
+        gtk_label_set_text(GTK_LABEL(setup.key_labels[i]), text.c_str());
+    }
+}
+
+void set_key_status(SetupWindow& setup, const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(setup.key_status), text.c_str());
+}
+
+void on_change_key(GtkButton* button, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    setup.key_action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
+    set_key_status(setup, std::string("Press the key for ") + action_names[setup.key_action].id + " (Escape keeps " +
+                              key_text(setup.bindings.key[setup.key_action]) + ").");
+}
+
+void on_laptop_keys(GtkButton*, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    apply_laptop_keys(setup.bindings);
+    setup.key_action = no_action;
+    show_keys(setup);
+    set_key_status(setup, "Laptop keys: fire Z, jump X, action2 C, action3 V, the cursor keys.");
+}
+
+void on_default_keys(GtkButton*, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    const Bindings defaults = default_bindings();
+    std::copy(std::begin(defaults.key), std::end(defaults.key), setup.bindings.key);
+    setup.key_action = no_action;
+    show_keys(setup);
+    set_key_status(setup, "The game's own keys: fire keypad 1, jump keypad 2, the cursor keys.");
+}
+
+// While an action waits for its key, every key press is taken for it and
+// does nothing else (Space does not press the focused button).
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    if (setup.joy_action != no_action && event->keyval == GDK_KEY_Escape) {
+        setup.joy_action = no_action;
+        set_joy_status(setup, "No longer waiting for the controller.");
+        return TRUE;
+    }
+    if (setup.key_action == no_action) {
+        if (event->keyval == GDK_KEY_Escape) {
+            gtk_main_quit();
+            return TRUE;
+        }
+        return FALSE;
+    }
+    const int action = setup.key_action;
+    if (event->keyval == GDK_KEY_Escape) {
+        setup.key_action = no_action;
+        set_key_status(setup, std::string(action_names[action].id) + " stays on " +
+                                  key_text(setup.bindings.key[action]) + ".");
+        return TRUE;
+    }
+    // X11 and Wayland hardware keycodes are the Linux event code + 8.
+    const KeyName* key = key_of_evdev(static_cast<int>(event->hardware_keycode) - 8);
+    if (key == nullptr) {
+        set_key_status(setup, "That key has no code the game can read; press another (Escape keeps " +
+                                  key_text(setup.bindings.key[action]) + ").");
+        return TRUE;
+    }
+    setup.bindings.key[action] = key->code;
+    setup.key_action = no_action;
+    show_keys(setup);
+    set_key_status(setup, std::string(action_names[action].id) + " is now " + key->label + ".");
+    return TRUE;
+}
+
+GtkWidget* keyboard_page(SetupWindow& setup) {
+    for (GtkWidget*& label : setup.key_labels) label = left_label("");
+    GtkWidget* page = action_page(setup, setup.key_labels, "Change", G_CALLBACK(on_change_key), setup.key_status,
+                                  {{"Laptop keys", G_CALLBACK(on_laptop_keys)}, {"Defaults", G_CALLBACK(on_default_keys)}});
+    set_key_status(setup, "Change, then press a key. Escape ends the game, F3 and F4 change the volume.");
+    show_keys(setup);
+    return page;
+}
+
+// ---- Controller ----
+
+// Each list holds the 32 buttons, the four stick directions and, when the
+// file holds another code, that code.
+void show_joy(SetupWindow& setup) {
+    setup.filling_combos = true;
+    for (int i = 0; i < 8; ++i) {
+        GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(setup.joy_combos[i]);
+        gtk_combo_box_text_remove_all(combo);
+        for (uint32_t code = 0; code < 32; ++code) {
+            gtk_combo_box_text_append(combo, std::to_string(code).c_str(), joy_choice_text(code).c_str());
+        }
+        for (uint32_t code : joy_stick_codes) {
+            gtk_combo_box_text_append(combo, std::to_string(code).c_str(), joy_choice_text(code).c_str());
+        }
+        const std::string id = std::to_string(setup.bindings.joy[i]);
+        if (!gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), id.c_str())) {
+            gtk_combo_box_text_append(combo, id.c_str(), joy_choice_text(setup.bindings.joy[i]).c_str());
+            gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), id.c_str());
+        }
+    }
+    setup.filling_combos = false;
+}
+
+void on_joy_chosen(GtkComboBox* combo, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    if (setup.filling_combos) return;
+    const int action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(combo), "action"));
+    if (const char* id = gtk_combo_box_get_active_id(combo)) setup.bindings.joy[action] = std::stoul(id);
+    const std::string twice = also_bound_joy(setup.bindings, action);
+    if (!twice.empty()) set_joy_status(setup, std::string(action_names[action].id) + " shares its code with " + twice + ".");
+}
+
+void on_press_joy(GtkButton* button, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    if (setup.watch == nullptr) {
+        set_joy_status(setup, "The controller cannot be read here; choose from the list.");
+        return;
+    }
+    setup.joy_action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
+    setup.joy_released = false;
+    set_joy_status(setup, std::string("Press a button or push the stick for ") + action_names[setup.joy_action].id +
+                              " (Escape stops waiting).");
+}
+
+// The first code that holds its action, as the game reads the controller.
+int held_code(const JoystickState& state) {
+    for (uint32_t code = 0; code < 32; ++code) {
+        if (joystick_contribution(state, code) != 0) return static_cast<int>(code);
+    }
+    for (uint32_t code : joy_stick_codes) {
+        if (joystick_contribution(state, code) != 0) return static_cast<int>(code);
+    }
+    return -1;
+}
+
+gboolean poll_joystick(gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    JoystickState state;
+    const bool attached = read_joystick_watch(*setup.watch, state);
+    const std::string name = attached ? joystick_watch_name(*setup.watch) : "";
+    if (name != setup.joystick_name && setup.joy_action == no_action) {
+        setup.joystick_name = name;
+        set_joy_status(setup, attached ? "Controller: " + name + ". Press, then press a button or push the stick."
+                                       : "No controller is connected: choose from the lists, or plug one in.");
+    }
+    if (setup.joy_action == no_action || !attached) return G_SOURCE_CONTINUE;
+    const int code = held_code(state);
+    if (code < 0) {
+        setup.joy_released = true;
+    } else if (setup.joy_released) {
+        const int action = setup.joy_action;
+        setup.joy_action = no_action;
+        setup.bindings.joy[action] = static_cast<uint32_t>(code);
+        show_joy(setup);
+        set_joy_status(setup, std::string(action_names[action].id) + " is now " + joy_choice_text(code) + ".");
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void on_default_joy(GtkButton*, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    const Bindings defaults = default_bindings();
+    std::copy(std::begin(defaults.joy), std::end(defaults.joy), setup.bindings.joy);
+    setup.joy_action = no_action;
+    show_joy(setup);
+    set_joy_status(setup, "The game's own controller codes: buttons 0 to 3, then the stick.");
+}
+
+GtkWidget* controller_page(SetupWindow& setup) {
+    for (int i = 0; i < 8; ++i) {
+        setup.joy_combos[i] = gtk_combo_box_text_new();
+        g_object_set_data(G_OBJECT(setup.joy_combos[i]), "action", GINT_TO_POINTER(i));
+        g_signal_connect(setup.joy_combos[i], "changed", G_CALLBACK(on_joy_chosen), &setup);
+    }
+    GtkWidget* page = action_page(setup, setup.joy_combos, "Press", G_CALLBACK(on_press_joy), setup.joy_status,
+                                  {{"Defaults", G_CALLBACK(on_default_joy)}});
+    show_joy(setup);
+    return page;
+}
+
+// ---- Display ----
+
+GtkWidget* radio_pair(const char* first, const char* second, bool second_active, GtkWidget** second_out) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    GtkWidget* a = gtk_radio_button_new_with_label(nullptr, first);
+    GtkWidget* b = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(a), second);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(second_active ? b : a), TRUE);
+    gtk_box_pack_start(GTK_BOX(row), a, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), b, FALSE, FALSE, 0);
+    *second_out = b;
+    return row;
+}
+
+GtkWidget* display_page(SetupWindow& setup) {
+    const PortOptions& options = setup.loaded_options;
+    GtkWidget* grid = gtk_grid_new();
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
+    int row = 0;
+    const auto add = [&](const char* title, GtkWidget* widget) {
+        gtk_grid_attach(GTK_GRID(grid), left_label(title), 0, row, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), widget, 1, row, 1, 1);
+        ++row;
+    };
+    add("Show the game", radio_pair("Full screen (default)", "In a window", options.display == DisplayMode::window,
+                                    &setup.display_window));
+
+    GtkWidget* size = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    setup.window_width = gtk_spin_button_new_with_range(0, largest_window_side, 1);
+    setup.window_height = gtk_spin_button_new_with_range(0, largest_window_side, 1);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(setup.window_width), options.window_width);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(setup.window_height), options.window_height);
+    gtk_box_pack_start(GTK_BOX(size), setup.window_width, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(size), gtk_label_new("x"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(size), setup.window_height, FALSE, FALSE, 0);
+    add("Window size", size);
+    gtk_grid_attach(GTK_GRID(grid), dim_label("0 x 0 (default): the largest whole multiple of 640 x 480"), 1, row++,
+                    1, 1);
+
+    setup.scale = gtk_combo_box_text_new();
+    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "sharp", "Sharp: whole pixels, then smoothed (default)");
+    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "integer", "Integer: whole multiples only");
+    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "nearest", "Nearest: plain stretch");
+    gtk_combo_box_set_active_id(GTK_COMBO_BOX(setup.scale), option_text(options, "scale").c_str());
+    add("Scaling", setup.scale);
+
+    add("When another program takes the focus",
+        radio_pair("Quit, as the original (default)", "Pause", options.focus_loss == FocusLoss::pause,
+                   &setup.focus_pause));
+
+    setup.pause_key = gtk_check_button_new_with_label("The Pause key pauses the game (default: on)");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.pause_key), options.pause_key);
+    add("Pause key", setup.pause_key);
+    setup.vsync = gtk_check_button_new_with_label("Wait for the monitor's refresh (default: off)");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.vsync), options.vsync);
+    add("Vsync", setup.vsync);
+    return grid;
+}
+
+bool toggled(GtkWidget* button) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)); }
+
+// The options as the page shows them, through the same setter as the file;
+// "" or the first value the options file would refuse.
+std::string shown_options(const SetupWindow& setup, PortOptions& options) {
+    options = setup.loaded_options;
+    const std::pair<const char*, std::string> values[] = {
+        {"display", toggled(setup.display_window) ? "window" : "fullscreen"},
+        {"window_width", std::to_string(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(setup.window_width)))},
+        {"window_height", std::to_string(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(setup.window_height)))},
+        {"scale", gtk_combo_box_get_active_id(GTK_COMBO_BOX(setup.scale))},
+        {"focus_loss", toggled(setup.focus_pause) ? "pause" : "quit"},
+        {"pause_key", toggled(setup.pause_key) ? "on" : "off"},
+        {"vsync", toggled(setup.vsync) ? "on" : "off"},
+    };
+    for (const auto& [key, value] : values) {
+        if (!set_option(options, key, value)) return std::string(key) + " takes " + option_values(key) + ", not " + value;
+    }
+    return "";
+}
+
+// ---- Saving ----
+
+void show_problem(SetupWindow& setup, const std::string& text) {
+    GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(setup.window), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                            GTK_BUTTONS_OK, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), window_title);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+}
+
+void on_ok(GtkButton*, gpointer data) {
+    auto& setup = *static_cast<SetupWindow*>(data);
+    PortOptions options;
+    if (const std::string problem = shown_options(setup, options); !problem.empty()) {
+        show_problem(setup, "Nothing was saved: " + problem + ".");
+        return;
+    }
+    if (setup.bindings != setup.load.bindings) {
+        if (const std::string problem = save_bindings(settings_path, setup.bindings); !problem.empty()) {
+            show_problem(setup, problem + ".");
+            return;
+        }
+    }
+    if (options != setup.loaded_options) {
+        if (const std::string problem = save_options(options_file_name, options); !problem.empty()) {
+            show_problem(setup, problem + ".");
+            return;
+        }
+    }
+    gtk_main_quit();
+}
+
+void on_cancel(GtkButton*, gpointer) { gtk_main_quit(); }
+
+gboolean on_close_box(GtkWidget*, GdkEvent*, gpointer) {
+    gtk_main_quit();
+    return TRUE;
+}
+
+}  // namespace
+
+int run_setup_window(int& argc, char**& argv) {
+    if (!gtk_init_check(&argc, &argv)) {
+        g_printerr("wendrix2-setup: no display; the command-line options work without one (see --help)\n");
+        return 1;
+    }
+    SetupWindow setup;
+    setup.load = load_bindings(settings_path);
+    setup.bindings = setup.load.bindings;
+    std::string notices = bindings_problem(settings_path, setup.load);
+    if (!notices.empty()) notices += ". OK can save the keys only into a whole 70-byte file.";
+    for (const std::string& problem : load_options(options_file_name, setup.loaded_options).problems) {
+        notices += (notices.empty() ? "" : "\n") + problem;
+    }
+    setup.watch = start_joystick_watch();
+
+    setup.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(setup.window), window_title);
+    gtk_window_set_position(GTK_WINDOW(setup.window), GTK_WIN_POS_CENTER);
+    g_signal_connect(setup.window, "delete-event", G_CALLBACK(on_close_box), nullptr);
+    g_signal_connect(setup.window, "key-press-event", G_CALLBACK(on_key_press), &setup);
+
+    GtkWidget* body = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_container_set_border_width(GTK_CONTAINER(body), 8);
+    setup.notice = left_label(notices);
+    gtk_label_set_line_wrap(GTK_LABEL(setup.notice), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(setup.notice), 60);
+    gtk_box_pack_start(GTK_BOX(body), setup.notice, FALSE, FALSE, 0);
+    GtkWidget* pages = gtk_notebook_new();
+    gtk_notebook_append_page(GTK_NOTEBOOK(pages), keyboard_page(setup), gtk_label_new("Keyboard"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(pages), controller_page(setup), gtk_label_new("Controller"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(pages), display_page(setup), gtk_label_new("Display"));
+    gtk_box_pack_start(GTK_BOX(body), pages, TRUE, TRUE, 0);
+
+    GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+    gtk_box_set_spacing(GTK_BOX(buttons), 8);
+    GtkWidget* cancel = gtk_button_new_with_label("Cancel");
+    GtkWidget* ok = gtk_button_new_with_label("OK");
+    gtk_widget_set_name(ok, "ok");
+    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel), nullptr);
+    g_signal_connect(ok, "clicked", G_CALLBACK(on_ok), &setup);
+    gtk_container_add(GTK_CONTAINER(buttons), cancel);
+    gtk_container_add(GTK_CONTAINER(buttons), ok);
+    gtk_box_pack_start(GTK_BOX(body), buttons, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(setup.window), body);
+
+    if (setup.watch != nullptr) {
+        poll_joystick(&setup);
+        setup.timer = g_timeout_add(joystick_poll_ms, poll_joystick, &setup);
+    } else {
+        set_joy_status(setup, "The controller cannot be read here; choose from the lists.");
+    }
+    gtk_widget_show_all(setup.window);
+    if (notices.empty()) gtk_widget_hide(setup.notice);
+    gtk_main();
+    if (setup.timer != 0) g_source_remove(setup.timer);
+    stop_joystick_watch(setup.watch);
+    return 0;
+}

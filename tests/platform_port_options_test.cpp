@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/port/port_command_line.h"
+#include "platform/port/port_options.h"
+#include "support/fixtures.h"
+
+namespace {
+
+std::string file_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void put_text(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+TEST(PortOptions, DefaultsAreTheOriginalsBehaviourSaveTheSharpScale) {
+    const PortOptions options;
+    EXPECT_EQ(options.display, DisplayMode::fullscreen);
+    EXPECT_EQ(options.window_width, 0);
+    EXPECT_EQ(options.window_height, 0);
+    EXPECT_EQ(options.scale, ScaleMode::sharp);
+    EXPECT_EQ(options.focus_loss, FocusLoss::quit);
+    EXPECT_TRUE(options.pause_key);
+    EXPECT_FALSE(options.vsync);
+}
+
+TEST(PortOptions, ParsesEveryKeyWithCommentsBlanksAndSpaces) {
+    PortOptions options;
+    const auto problems = parse_options("# comment\n\n  display=window \r\nwindow_width = 1280\nwindow_height\t= 960\n"
+                                        "scale = integer\nfocus_loss = pause\npause_key = off\nvsync = on",
+                                        "wendrix2.cfg", options);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(options.display, DisplayMode::window);
+    EXPECT_EQ(options.window_width, 1280);
+    EXPECT_EQ(options.window_height, 960);
+    EXPECT_EQ(options.scale, ScaleMode::integer);
+    EXPECT_EQ(options.focus_loss, FocusLoss::pause);
+    EXPECT_FALSE(options.pause_key);
+    EXPECT_TRUE(options.vsync);
+}
+
+TEST(PortOptions, EachProblemIsOneLineNamingFileLineAndKeyAndKeepsTheDefault) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"colour = blue", "wendrix2.cfg:1: unknown key 'colour'"},
+        {"\nscale = blurry", "wendrix2.cfg:2: bad value 'blurry' for key 'scale' (sharp|integer|nearest); the default is used"},
+        {"window_width = 12", "wendrix2.cfg:1: bad value '12' for key 'window_width'"},
+        {"window_width = 640px", "wendrix2.cfg:1: bad value '640px' for key 'window_width'"},
+        {"window_height = -480", "wendrix2.cfg:1: bad value '-480' for key 'window_height'"},
+        {"vsync = yes", "wendrix2.cfg:1: bad value 'yes' for key 'vsync'"},
+        {"# fine\n\n\nfullscreen", "wendrix2.cfg:4: not a 'key = value' line: 'fullscreen'"},
+        {"focus_loss =", "wendrix2.cfg:1: bad value '' for key 'focus_loss'"},
+    };
+    for (const Case& c : cases) {
+        PortOptions options;
+        const auto problems = parse_options(c.text, "wendrix2.cfg", options);
+        ASSERT_EQ(problems.size(), 1u) << c.text;
+        EXPECT_EQ(problems[0].find('\n'), std::string::npos);
+        EXPECT_EQ(problems[0].rfind(c.message, 0), 0u) << problems[0];
+        EXPECT_EQ(options, PortOptions{}) << c.text;
+    }
+}
+
+TEST(PortOptions, GarbageNeverStopsTheRead) {
+    std::string garbage;
+    for (int i = 0; i < 512; ++i) garbage += static_cast<char>((i * 37) & 0xFF);
+    PortOptions options;
+    parse_options(garbage + "\nscale = nearest\n", "wendrix2.cfg", options);
+    EXPECT_EQ(options.scale, ScaleMode::nearest);
+}
+
+TEST(PortOptions, AMissingFileIsWrittenWithEveryKeyAndACommentAboveEach) {
+    TempGameDir dir;
+    PortOptions options;
+    const OptionsLoad load = load_options(options_file_name, options);
+    EXPECT_FALSE(load.exists);
+    EXPECT_TRUE(load.problems.empty());
+    EXPECT_EQ(save_options(options_file_name, options), "");
+
+    const std::string text = file_text(options_file_name);
+    for (const char* key : {"display", "window_width", "window_height", "scale", "focus_loss", "pause_key", "vsync"}) {
+        const size_t at = text.find(std::string("\n") + key + " = ");
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t comment = text.rfind('\n', at - 1);
+        EXPECT_EQ(text[comment + 1], '#') << key;
+    }
+    PortOptions again;
+    again.vsync = true;
+    EXPECT_TRUE(load_options(options_file_name, again).problems.empty());
+    EXPECT_EQ(again, PortOptions{});
+    EXPECT_FALSE(file_exists(std::string(options_file_name) + ".new"));
+}
+
+TEST(PortOptions, SavingRewritesOnlyChangedKeysAndKeepsEverythingElse) {
+    TempGameDir dir;
+    const std::string before = "# mine\nscale=integer   \r\nwindow_width = 640\n  # about the height\n"
+                               "window_height = 480\ncolour = blue\nvsync = maybe\n# the end";
+    put_text(options_file_name, before);
+    PortOptions options;
+    EXPECT_EQ(load_options(options_file_name, options).problems.size(), 2u);
+    options.window_width = 1920;
+    options.window_height = 1440;
+    EXPECT_EQ(save_options(options_file_name, options), "");
+    const std::string after = file_text(options_file_name);
+    EXPECT_EQ(after.rfind("# mine\nscale=integer   \r\nwindow_width = 1920\n  # about the height\n"
+                          "window_height = 1440\ncolour = blue\nvsync = off\n# the end\n",
+                          0),
+              0u)
+        << after;
+    EXPECT_NE(after.find("\ndisplay = fullscreen\n"), std::string::npos);
+    EXPECT_NE(after.find("\npause_key = on\n"), std::string::npos);
+
+    // Nothing changed: the text stays as it is.
+    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_EQ(file_text(options_file_name), after);
+}
+
+TEST(PortOptions, AReadOnlyFileIsNeverRewritten) {
+    TempGameDir dir;
+    put_text(options_file_name, "scale = nearest\n");
+    chmod(options_file_name, 0444);
+    PortOptions options;
+    EXPECT_TRUE(load_options(options_file_name, options).problems.empty());
+    options.window_width = 1280;
+    options.window_height = 960;
+    EXPECT_NE(save_options(options_file_name, options), "");
+    EXPECT_EQ(file_text(options_file_name), "scale = nearest\n");
+}
+
+TEST(PortOptions, AnUnreadableFileGivesOneLineAndTheDefaults) {
+    TempGameDir dir;
+    std::filesystem::create_directory(options_file_name);  // exists, but cannot be read as a file
+    PortOptions options;
+    const OptionsLoad load = load_options(options_file_name, options);
+    EXPECT_TRUE(load.exists);
+    ASSERT_EQ(load.problems.size(), 1u);
+    EXPECT_EQ(options, PortOptions{});
+}
+
+TEST(PortCommandLine, FlagsOverrideTheOptions) {
+    PortOptions options;
+    const char* argv[] = {"wendrix2",         "--window",         "--scale=nearest", "--focus-loss=pause",
+                          "--pause-key=off", "--vsync=on", "--window-size=800x600"};
+    const CommandLine line = parse_command_line(7, argv, options);
+    EXPECT_TRUE(line.problems.empty());
+    EXPECT_FALSE(line.help);
+    EXPECT_EQ(options.display, DisplayMode::window);
+    EXPECT_EQ(options.scale, ScaleMode::nearest);
+    EXPECT_EQ(options.focus_loss, FocusLoss::pause);
+    EXPECT_FALSE(options.pause_key);
+    EXPECT_TRUE(options.vsync);
+    EXPECT_EQ(options.window_width, 800);
+    EXPECT_EQ(options.window_height, 600);
+
+    const char* back[] = {"wendrix2", "--fullscreen", "--help", "--version"};
+    const CommandLine again = parse_command_line(4, back, options);
+    EXPECT_EQ(options.display, DisplayMode::fullscreen);
+    EXPECT_TRUE(again.help);
+    EXPECT_TRUE(again.version);
+}
+
+TEST(PortCommandLine, UnknownFlagsAndBadValuesAreProblemsAndChangeNothing) {
+    PortOptions options;
+    const char* argv[] = {"wendrix2", "--scale=huge", "--window-size=800", "--window-size=8x600", "--frobnicate",
+                          "game.dat"};
+    const CommandLine line = parse_command_line(6, argv, options);
+    EXPECT_EQ(line.problems.size(), 5u);
+    EXPECT_EQ(options, PortOptions{});
+    const std::string help = command_line_help();
+    for (const char* flag : {"--fullscreen", "--window", "--window-size=", "--scale=", "--focus-loss=",
+                             "--pause-key=", "--vsync=", "--help", "--version"}) {
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
