@@ -6,19 +6,24 @@
 // the page waits on the browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
-    // A frame this late follows a stop of the whole page (a pause, a browser
+    // A frame this late follows a stop (a pause, a stage loading, a browser
     // busy elsewhere): the cadence starts again from it instead of racing.
-    const restartAfterMs = 250;
+    const restartAfterMs = 4 * period;
     // However far behind the game is, at least every fifth frame is drawn.
     const mostSkipsInARow = 4;
 
     const loop = {
         // The game's own timeline: when the frame now offered is due on the
-        // screen. It moves a refresh a frame, or by the game's own waits when
-        // they are longer, but not by the time the frames take to run.
+        // screen. It moves a refresh a frame, or to the end of the game's own
+        // waits when they are longer, but not by the time the frames take.
         due: 0,
         started: false,
-        sleptMs: 0,
+        // How late the last frame was offered, and when the game's last wait
+        // since then was to end. A wait is measured from the end of the wait
+        // before, so a late frame makes the waits after it end late too: on
+        // the game's timeline they end that much sooner.
+        late: 0,
+        waitEnd: -Infinity,
         skipsInARow: 0,
         counts: { frames: 0, shown: 0, skipped: 0 },
         // Tests: called with each frame's number as it ends, before the next one runs.
@@ -50,9 +55,9 @@ Module['frameLoop'] = (function () {
         if (document.hidden) settle(2);
     });
 
-    // The game waited `ms` of its own within the frame.
+    // The game begins a wait of its own, `ms` long.
     loop.slept = function (ms) {
-        loop.sleptMs += ms;
+        loop.waitEnd = performance.now() + ms;
     };
 
     // A frame is ready: 1 to wait for its refresh (wait), 0 to leave it undrawn.
@@ -64,14 +69,17 @@ Module['frameLoop'] = (function () {
             loop.started = true;
             loop.due = now;
         } else {
-            loop.due += Math.max(loop.sleptMs, period);
+            loop.due = Math.max(loop.due + period, loop.waitEnd - Math.max(loop.late, 0));
         }
-        loop.sleptMs = 0;
+        loop.waitEnd = -Infinity;
         const late = now - loop.due;
+        loop.late = late;
         if (late > restartAfterMs) {
             loop.due = now;
-        } else if (late >= period / 2 && loop.skipsInARow < mostSkipsInARow) {
-            // Its refresh has gone by: drawn now, it would take the next frame's.
+            loop.late = 0;
+        } else if (late >= period && loop.skipsInARow < mostSkipsInARow) {
+            // A whole refresh behind: drawn, it would hold the next frames
+            // back too. Refreshes come unevenly, so less is left to them.
             ++loop.skipsInARow;
             ++loop.counts.skipped;
             return 0;

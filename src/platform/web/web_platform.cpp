@@ -1,5 +1,6 @@
 #include "platform/web/web_platform.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstddef>
@@ -39,6 +40,12 @@ PortStart page_options() {
 EM_JS(int, offer_frame, (), { return Module['frameLoop'].offer(); });
 EM_ASYNC_JS(int, wait_for_refresh, (), { return await Module['frameLoop'].wait(); });
 EM_JS(void, note_own_wait, (double ms), { Module['frameLoop'].slept(ms); });
+// Tests: the page's word before each pass of the game's main loop, numbered
+// as the headless runner numbers its calls, so that a script of held keys
+// plays the same frames however fast the page runs.
+EM_JS(void, note_call, (double call), {
+    if (Module['onGameCall']) Module['onGameCall'](call);
+});
 constexpr int hidden_instead = 2;
 
 // A running digest of every frame the game made, drawn or not, with its
@@ -83,6 +90,7 @@ public:
     // A hidden page gets no focus-loss message from the browser: the page's
     // word pauses the game here, sound and clock with it.
     bool drain_messages() override {
+        note_call(static_cast<double>(calls_++));
         if (page_hidden) {
             paused_at_ = tick_count();
             pausing_ = true;
@@ -121,10 +129,10 @@ public:
             page_hidden = true;
             return;
         }
-        sdl_->show_palette(pixels, pitch, palette);
+        show_at_once(pixels, pitch, palette);
     }
     void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
-        sdl_->show_palette(pixels, pitch, palette);
+        show_at_once(pixels, pitch, palette);
     }
     void close_screen() override { sdl_->close_screen(); }
 
@@ -141,11 +149,20 @@ public:
     uint64_t frames() const { return frames_; }
 
 private:
+    // SDL's swap would hand the browser a turn after the drawing (a timer
+    // each frame); the refresh the frame waited for is that turn already.
+    void show_at_once(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+        sdl_->show_palette(pixels, pitch, palette);
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
+    }
+
     std::unique_ptr<Platform> sdl_;
     uint32_t held_ms_ = 0;  // paused time so far
     bool pausing_ = false;
     uint32_t paused_at_ = 0;  // the game's tick when the pause began
     uint64_t frames_ = 0;     // frames the game made, drawn or not
+    uint64_t calls_ = 0;      // passes of the main loop
     int width_ = 0;
     int height_ = 0;
 };
