@@ -1,16 +1,15 @@
 // The page's side of the game's flips (src/platform/web/web_platform.cpp):
 // each game frame is shown on an animation frame, 60 game frames a second of
-// real time whatever the display's refresh rate. A frame that comes too late
-// for its refresh is not drawn, so that the frames after it are on time: the
-// game itself runs every frame, only the drawing is left out. Between frames
-// the page waits on the browser; nothing polls.
+// real time whatever the display's refresh rate. A frame that comes late does
+// not wait for a refresh: the game goes on, and the next refresh draws the
+// newest frame by then, so that the frames after it are on time and a frame
+// overtaken before its refresh is never drawn; the game itself runs every
+// frame. Between frames the page waits on the browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
     // A frame this late follows a stop (a pause, a stage loading, a browser
     // busy elsewhere): the cadence starts again from it instead of racing.
     const restartAfterMs = 4 * period;
-    // However far behind the game is, at least every fifth frame is drawn.
-    const mostSkipsInARow = 4;
 
     const loop = {
         // The game's own timeline: when the frame now offered is due on the
@@ -24,8 +23,9 @@ Module['frameLoop'] = (function () {
         // the game's timeline they end that much sooner.
         late: 0,
         waitEnd: -Infinity,
-        skipsInARow: 0,
-        counts: { frames: 0, shown: 0, skipped: 0 },
+        // Frames made, drawn, and gone on from without waiting.
+        counts: { frames: 0, shown: 0, late: 0 },
+        drawPending: false,
         // Tests: called with each frame's number as it ends, before the next one runs.
         onFrame: null,
         // The frame waiting for its refresh: its resolver and earliest refresh time.
@@ -45,8 +45,12 @@ Module['frameLoop'] = (function () {
             requestAnimationFrame(onRefresh);
             return;
         }
-        ++loop.counts.shown;
         settle(1);
+    }
+
+    function drawKept() {
+        loop.drawPending = false;
+        Module['_web_draw_kept_frame']();
     }
 
     // A hidden page has no animation frames: the frame goes undrawn and the
@@ -60,7 +64,7 @@ Module['frameLoop'] = (function () {
         loop.waitEnd = performance.now() + ms;
     };
 
-    // A frame is ready: 1 to wait for its refresh (wait), 0 to leave it undrawn.
+    // A frame is ready: 1 to wait for its refresh (wait), 0 to go on at once (drawLater).
     loop.offer = function () {
         const now = performance.now();
         const frame = ++loop.counts.frames;
@@ -77,15 +81,24 @@ Module['frameLoop'] = (function () {
         if (late > restartAfterMs) {
             loop.due = now;
             loop.late = 0;
-        } else if (late >= period && loop.skipsInARow < mostSkipsInARow) {
-            // A whole refresh behind: drawn, it would hold the next frames
-            // back too. Refreshes come unevenly, so less is left to them.
-            ++loop.skipsInARow;
-            ++loop.counts.skipped;
+        } else if (late >= period / 2) {
+            // Its refresh has gone by: waiting for the next would hold the
+            // frames after it back too.
+            ++loop.counts.late;
             return 0;
         }
-        loop.skipsInARow = 0;
         return 1;
+    };
+
+    // The next refresh draws the newest frame the game has made by then.
+    loop.drawLater = function () {
+        if (loop.drawPending) return;
+        loop.drawPending = true;
+        requestAnimationFrame(drawKept);
+    };
+
+    loop.drawn = function () {
+        ++loop.counts.shown;
     };
 
     // Resolves on the first refresh at which the offered frame is due: 1 to

@@ -17,94 +17,35 @@ const root = path.resolve(process.argv[2] || '.');
 const outDir = path.resolve(process.argv[3] || path.join(root, 'build-web', 'test'));
 const site = path.join(root, 'build-web', 'site');
 const limitMs = 240000;
-// After the stage is won (the script's last call is 342), through the
-// tally and into stage 1.
-const checkpoints = [60, 200, 343, 700];
-// Two calls in play, between which the timers are counted.
-const playCalls = [60, 300];
-const keyCodes = { NUMPAD1: 'Numpad1', NUMPAD2: 'Numpad2', RIGHT: 'ArrowRight', LEFT: 'ArrowLeft' };
 
 function fail(message) {
     throw new Error(message);
 }
 
-// "CALL KEY..." lines: from CALL on, the keys are held until the next line.
-function readScript(file) {
-    const steps = [];
-    for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
-        const words = line.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
-        if (words.length === 0) continue;
-        const keys = words.slice(1).map((name) => keyCodes[name] || fail('no key code for ' + name));
-        steps.push({ call: Number(words[0]), keys });
-    }
-    return steps;
-}
-
-// Runs in the page: holds the script's keys before each call, keeps the
-// records and the frame digest after each checkpoint's call, and counts the
-// timers and frames between two calls in play.
-function playScript(steps, checkpointCalls, playCalls) {
-    const held = new Set();
-    const kept = [];
-    window.scriptRun = { kept, done: false, play: {} };
-    let next = 0;
-    const send = (type, code) => window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true }));
-    const hook = (game) => {
-        game.onGameCall = (call) => {
-            const edge = playCalls.indexOf(call);
-            if (edge >= 0) {
-                const play = window.scriptRun.play;
-                play[edge ? 'frames' : 'firstFrame'] = game.frameLoop.counts.frames - (play.firstFrame || 0);
-                play[edge ? 'timers' : 'firstTimers'] = window.pageProbe.timers - (play.firstTimers || 0);
-            }
-            if (checkpointCalls.includes(call)) {
-                kept.push({ call, state: game.UTF8ToString(game._web_state_json()),
-                            digest: game.UTF8ToString(game._web_frame_digest()) });
-                if (kept.length === checkpointCalls.length) window.scriptRun.done = true;
-            }
-            while (next < steps.length && steps[next].call <= call) {
-                const wanted = new Set(steps[next].keys);
-                for (const code of held) if (!wanted.has(code)) send('keyup', code);
-                for (const code of wanted) if (!held.has(code)) send('keydown', code);
-                held.clear();
-                for (const code of wanted) held.add(code);
-                ++next;
-            }
-        };
-    };
-    // The page makes the game's module; the hook goes in as it is made.
-    let made = null;
-    Object.defineProperty(window, 'createWendrix2', {
-        configurable: true,
-        get: () => made,
-        set: (factory) => {
-            made = (options) => factory(options).then((game) => {
-                hook(game);
-                game._web_keep_frame_digest();
-                return game;
-            });
-        },
-    });
-}
+// After the stage is won (the script's last call is 342), through the
+// tally and into stage 1.
+const checkpoints = [60, 200, 343, 700];
+// Two calls in play, between which the timers are counted.
+const playCalls = [60, 300];
 
 async function playAt(browser, url, rate, steps) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.error('page error:', error.message));
     await page.evaluateOnNewDocument(probe.probe);
-    await page.evaluateOnNewDocument(playScript, steps, checkpoints, playCalls);
+    await page.evaluateOnNewDocument(probe.playScript, steps, checkpoints, [playCalls], true);
     const cdp = await probe.cdpOf(page);
     await page.goto(url, { waitUntil: 'load' });
     await probe.waitFor('the play button', () => page.$eval('#play', (button) => !button.hidden), limitMs);
     await probe.throttle(cdp, rate);
-    await page.evaluate(() => window.pageProbe.start());
+    await page.evaluate(() => { window.pageProbe.start(); window.pageProbe.pause(); });
     await page.click('#play');
     await probe.waitFor('the checkpoints at ' + rate + 'x', () => page.evaluate(() => window.scriptRun.done), limitMs);
     const seen = await page.evaluate(() => {
         const loop = window.wendrix2.game.frameLoop.counts;
         const p = window.pageProbe;
-        return { kept: window.scriptRun.kept, frames: loop.frames, shown: loop.shown, skipped: loop.skipped,
-                 timers: p.timers, selfPosts: p.selfPosts, portPosts: p.portPosts,
-                 scriptProcessors: p.scriptProcessors, soundMs: p.soundMs, play: window.scriptRun.play };
+        return { kept: window.scriptRun.kept, frames: loop.frames, shown: loop.shown, late: loop.late,
+                 playFrames: window.scriptRun.play.frames, playTimers: p.timers, selfPosts: p.selfPosts,
+                 portPosts: p.portPosts, scriptProcessors: p.scriptProcessors, soundMs: p.soundMs };
     });
     await page.screenshot({ path: path.join(outDir, 'frames-' + rate + 'x.png') });
     await page.close();
@@ -120,7 +61,7 @@ function records(state) {
 
 async function main() {
     fs.mkdirSync(outDir, { recursive: true });
-    const steps = readScript(path.join(root, 'content', 'playthrough', 'stg0.txt'));
+    const { steps } = probe.readScript(path.join(root, 'content', 'playthrough', 'stg0.txt'));
     const { server, url } = await probe.serve({ '/': site });
     const browser = await probe.launch();
     const figures = {};
@@ -129,14 +70,14 @@ async function main() {
         for (const rate of [1, 6]) runs[rate] = await playAt(browser, url + '/', rate, steps);
         for (const rate of [1, 6]) {
             const run = runs[rate];
-            const timersPerFrame = run.play.timers / run.play.frames;
-            figures[rate + 'x'] = { frames: run.frames, shown: run.shown, skipped: run.skipped,
-                                    timers: run.timers, timers_per_frame_in_play: Number(timersPerFrame.toFixed(3)),
+            const timersPerFrame = run.playTimers / run.playFrames;
+            figures[rate + 'x'] = { frames: run.frames, shown: run.shown, late: run.late,
+                                    timers_per_frame_in_play: Number(timersPerFrame.toFixed(3)),
                                     self_posts: run.selfPosts, audio_posts: run.portPosts, sound_ms: Math.round(run.soundMs) };
             if (run.scriptProcessors !== 0) fail(rate + 'x: a ScriptProcessorNode was made');
             if (run.selfPosts !== 0) fail(rate + 'x: the page posted ' + run.selfPosts + ' messages to itself');
             // A frame of play waits once at most (its frame delay, when its drawing was left out).
-            if (!(timersPerFrame <= 1)) fail(rate + 'x: ' + run.play.timers + ' timers in ' + run.play.frames + ' frames of play');
+            if (!(timersPerFrame <= 1)) fail(rate + 'x: ' + run.playTimers + ' timers in ' + run.playFrames + ' frames of play');
             if (!(run.soundMs > 0)) fail(rate + 'x: no sound reached the output');
         }
         const won = JSON.parse(runs[1].kept.find((k) => k.call === 700).state);

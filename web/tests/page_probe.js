@@ -1,10 +1,11 @@
 // What the frame test (frames_test.js) and the page benchmark (bench/web/)
 // share: a static server for the built pages, headless Chromium, and the
 // probe each page gets before its own scripts run. The probe counts, per
-// refresh of the display, the frames the page uploaded to WebGL; the timers
-// and the posted messages the page makes; whether a ScriptProcessorNode was
-// ever made; and, on a meter worklet beside every connection to the audio
-// output, the longest run of silence while sound plays.
+// refresh of the display, the frames the page uploaded to WebGL, and the
+// timers the page sets, while counting; the messages it posts and whether a
+// ScriptProcessorNode was ever made; and, on a meter worklet beside every
+// connection to the audio output, the longest run of silence while sound
+// plays. The game's page is played from a script of held keys.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -34,14 +35,14 @@ function serve(roots) {
     });
 }
 
-async function launch() {
+async function launch(width = 1400, height = 900) {
     const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
     const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
-                  '--window-size=1400,900'];
+                  '--window-size=' + width + ',' + height];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     return puppeteer.launch({ executablePath: chromium, headless: true, args,
-                              defaultViewport: { width: 1400, height: 900 } });
+                              defaultViewport: { width, height } });
 }
 
 // Runs in the page before its scripts (page.evaluateOnNewDocument).
@@ -53,9 +54,11 @@ function probe() {
     };
     window.pageProbe = seen;
     let counting = false;
+    // Counting only while the page does what is measured (play, not the scenes between).
+    seen.pause = () => { counting = false; };
+    seen.resume = () => { counting = true; };
     seen.start = () => {
-        for (const key of ['refreshes', 'uploads', 'refreshesWithout', 'refreshesWithMore', 'timers', 'selfPosts',
-                           'portPosts']) seen[key] = 0;
+        for (const key of ['refreshes', 'uploads', 'refreshesWithout', 'refreshesWithMore', 'timers']) seen[key] = 0;
         for (const meter of seen.meters) meter.port.postMessage('reset');
         seen.uploadsSinceRefresh = 0;
         counting = true;
@@ -91,17 +94,17 @@ function probe() {
     }
     const windowPost = window.postMessage;
     window.postMessage = function (...args) {
-        if (counting) ++seen.selfPosts;
+        ++seen.selfPosts;
         return windowPost.apply(this, args);
     };
     const NativeChannel = window.MessageChannel;
     window.MessageChannel = function () {
-        if (counting) ++seen.selfPosts;
+        ++seen.selfPosts;
         return new NativeChannel();
     };
     const portPost = MessagePort.prototype.postMessage;
     MessagePort.prototype.postMessage = function (...args) {
-        if (counting) ++seen.portPosts;
+        ++seen.portPosts;
         return portPost.apply(this, args);
     };
     const createScriptProcessor = BaseAudioContext.prototype.createScriptProcessor;
@@ -115,33 +118,55 @@ function probe() {
         return new NativeScriptProcessor(...args);
     };
 
-    // The meter: the longest run of samples that are all zero, counted from
-    // the first sound, and how long sound has played.
+    // The meter: between soundOn and soundOff (in play, while the music
+    // plays), the longest run of samples that are all zero, counted from the
+    // first sound, the runs over 20 ms, and how long it listened.
+    seen.soundOff = () => { for (const meter of seen.meters) meter.port.postMessage('off'); };
+    seen.soundOn = () => { for (const meter of seen.meters) meter.port.postMessage('on'); };
     const meterSource = `
         class SilenceMeter extends AudioWorkletProcessor {
             constructor() {
                 super();
-                this.reset();
-                this.port.onmessage = () => this.reset();
+                this.longest = 0;
+                this.frames = 0;
+                this.reported = 0;
+                this.gaps = [];
+                this.listening = false;
+                this.port.onmessage = (event) => {
+                    if (event.data === 'reset') {
+                        this.longest = 0;
+                        this.frames = 0;
+                        this.gaps = [];
+                        this.listening = false;
+                    } else if (event.data === 'on') {
+                        this.listen();
+                    } else {
+                        this.listening = false;
+                        this.report();
+                    }
+                };
             }
-            reset() { this.heard = false; this.run = 0; this.longest = 0; this.frames = 0; this.reported = 0; }
+            listen() { this.listening = true; this.heard = false; this.run = 0; }
             process(inputs) {
                 const channels = inputs[0];
                 const frames = channels.length ? channels[0].length : 128;
-                for (let i = 0; i < frames; ++i) {
+                for (let i = 0; this.listening && i < frames; ++i) {
                     let silent = true;
                     for (const channel of channels) if (channel[i] !== 0) silent = false;
                     if (!silent) this.heard = true;
                     if (!this.heard) continue;
                     ++this.frames;
+                    if (!silent && this.run >= sampleRate / 50) this.gaps.push([currentTime, 1000 * this.run / sampleRate]);
                     this.run = silent ? this.run + 1 : 0;
                     this.longest = Math.max(this.longest, this.run);
                 }
-                if (this.frames - this.reported >= sampleRate / 10) {
-                    this.reported = this.frames;
-                    this.port.postMessage({ longestMs: 1000 * this.longest / sampleRate, soundMs: 1000 * this.frames / sampleRate });
-                }
+                if (this.frames - this.reported >= sampleRate / 10) this.report();
                 return true;
+            }
+            report() {
+                this.reported = this.frames;
+                this.port.postMessage({ longestMs: 1000 * this.longest / sampleRate, soundMs: 1000 * this.frames / sampleRate,
+                                        gaps: this.gaps });
             }
         }
         registerProcessor('silence-meter', SilenceMeter);`;
@@ -159,6 +184,7 @@ function probe() {
                     node.port.onmessage = (event) => {
                         seen.longestSilenceMs = event.data.longestMs;
                         seen.soundMs = event.data.soundMs;
+                        seen.gaps = event.data.gaps;
                     };
                     seen.meters.push(node);
                     return node;
@@ -197,4 +223,83 @@ async function waitFor(what, check, limitMs) {
     }
 }
 
-module.exports = { serve, launch, probe, cdpOf, busySeconds, throttle, waitFor };
+const keyCodes = { NUMPAD1: 'Numpad1', NUMPAD2: 'Numpad2', RIGHT: 'ArrowRight', LEFT: 'ArrowLeft' };
+
+// A script of content/playthrough: "CALL KEY..." lines, from CALL on the keys
+// held until the next line, and "# name: value" headers.
+function readScript(file) {
+    const steps = [];
+    const headers = {};
+    for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+        const header = /^#\s*(\w+):\s*(\S+)/.exec(line);
+        if (header) headers[header[1]] = header[2];
+        const words = line.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
+        if (words.length === 0) continue;
+        const keys = words.slice(1).map((name) => {
+            if (!keyCodes[name]) throw new Error('no key code for ' + name);
+            return keyCodes[name];
+        });
+        steps.push({ call: Number(words[0]), keys });
+    }
+    return { steps, calls: Number(headers.calls), play: Number(headers.play) };
+}
+
+// Runs in the page (evaluateOnNewDocument): holds the script's keys before
+// each call of the game's main loop, as the headless runner does; keeps the
+// records and the frame digest after each checkpoint's call; counts (the
+// probe's resume and pause) only within the play ranges [from, to) of calls.
+// With `digest` the page keeps the digest of every frame (a cost of its own).
+function playScript(steps, checkpoints, playRanges, digest) {
+    const held = new Set();
+    const run = { kept: [], done: false, play: { frames: 0, ms: 0 } };
+    window.scriptRun = run;
+    let next = 0;
+    let rangeStart = null;
+    const send = (type, code) => window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true }));
+    const hook = (game) => {
+        game.onGameCall = (call) => {
+            if (checkpoints.includes(call)) {
+                run.kept.push({ call, state: game.UTF8ToString(game._web_state_json()),
+                                digest: game.UTF8ToString(game._web_frame_digest()) });
+                if (run.kept.length === checkpoints.length) run.done = true;
+            }
+            for (const [from, to] of playRanges) {
+                if (call === from) {
+                    rangeStart = { frames: game.frameLoop.counts.frames, at: performance.now() };
+                    window.pageProbe.resume();
+                    window.pageProbe.soundOn();
+                } else if (call === to && rangeStart) {
+                    run.play.frames += game.frameLoop.counts.frames - rangeStart.frames;
+                    run.play.ms += performance.now() - rangeStart.at;
+                    rangeStart = null;
+                    window.pageProbe.pause();
+                    window.pageProbe.soundOff();
+                }
+            }
+            while (next < steps.length && steps[next].call <= call) {
+                const wanted = new Set(steps[next].keys);
+                for (const code of held) if (!wanted.has(code)) send('keyup', code);
+                for (const code of wanted) if (!held.has(code)) send('keydown', code);
+                held.clear();
+                for (const code of wanted) held.add(code);
+                ++next;
+            }
+        };
+    };
+    // The page makes the game's module; the hook goes in as it is made,
+    // before the game's first call.
+    let made = null;
+    Object.defineProperty(window, 'createWendrix2', {
+        configurable: true,
+        get: () => made,
+        set: (factory) => {
+            made = (options) => factory(options).then((game) => {
+                hook(game);
+                if (digest) game._web_keep_frame_digest();
+                return game;
+            });
+        },
+    });
+}
+
+module.exports = { serve, launch, probe, cdpOf, busySeconds, throttle, waitFor, readScript, playScript };

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/audio_platform.h"
 #include "platform/sdl/sdl_platform.h"
@@ -35,10 +37,14 @@ PortStart page_options() {
 }
 
 // The page's frame loop (web/frame_loop.js) paces the flips by the display:
-// offer_frame says whether a finished frame is still in time for a refresh,
-// wait_for_refresh waits for that refresh (2: the page was hidden instead).
+// offer_frame says whether a finished frame is in time to wait for its
+// refresh, wait_for_refresh waits for it (2: the page was hidden instead),
+// and draw_at_next_refresh has the next refresh draw the newest frame kept
+// (web_draw_kept_frame) when the game goes on without waiting.
 EM_JS(int, offer_frame, (), { return Module['frameLoop'].offer(); });
 EM_ASYNC_JS(int, wait_for_refresh, (), { return await Module['frameLoop'].wait(); });
+EM_JS(void, draw_at_next_refresh, (), { Module['frameLoop'].drawLater(); });
+EM_JS(void, note_drawn, (), { Module['frameLoop'].drawn(); });
 EM_JS(void, note_own_wait, (double ms), { Module['frameLoop'].slept(ms); });
 // Tests: the page's word before each pass of the game's main loop, numbered
 // as the headless runner numbers its calls, so that a script of held keys
@@ -55,9 +61,17 @@ struct FrameDigest {
     uint64_t value = 0xcbf29ce484222325u;
 };
 
+// Eight bytes a step (FNV-1a's mixing over words): cheap enough to keep for
+// every frame of a slowed page.
 void add_to_digest(uint64_t& digest, const uint8_t* bytes, size_t count) {
     constexpr uint64_t prime = 0x100000001b3u;
-    for (size_t i = 0; i < count; ++i) digest = (digest ^ bytes[i]) * prime;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, sizeof word);
+        digest = (digest ^ word) * prime;
+    }
+    for (; i < count; ++i) digest = (digest ^ bytes[i]) * prime;
 }
 
 void add_frame(FrameDigest& digest, const uint8_t* pixels, int pitch, const PaletteEntry* palette, int width,
@@ -118,21 +132,28 @@ public:
         height_ = height;
         return sdl_->open_screen(width, height);
     }
-    // Each frame waits for the refresh that shows it and is drawn then, at
-    // once: the refresh has paced it. A frame too late for its refresh is
-    // left undrawn, and the game goes straight on to the next.
+    // Each frame is kept and waits for the refresh that shows it, which
+    // draws it at once: the refresh has paced it. A late frame does not
+    // wait: the game goes straight on, and the next refresh draws the
+    // newest frame kept by then, so a frame overtaken before it is never drawn.
     void present(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
         ++frames_;
         if (frame_digest.kept) add_frame(frame_digest, pixels, pitch, palette, width_, height_);
-        if (offer_frame() == 0) return;
+        keep_frame(pixels, pitch, palette);
+        if (offer_frame() == 0) {
+            draw_at_next_refresh();
+            return;
+        }
         if (wait_for_refresh() == hidden_instead) {
             page_hidden = true;
             return;
         }
-        show_at_once(pixels, pitch, palette);
+        draw_kept_frame();
     }
+    // New colours are shown at once, and become the frame a refresh would draw.
     void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
-        show_at_once(pixels, pitch, palette);
+        keep_frame(pixels, pitch, palette);
+        draw_kept_frame();
     }
     void close_screen() override { sdl_->close_screen(); }
 
@@ -148,7 +169,25 @@ public:
 
     uint64_t frames() const { return frames_; }
 
+    // The newest frame, unless a refresh has drawn it already.
+    void draw_kept_frame() {
+        if (!kept_waiting_) return;
+        kept_waiting_ = false;
+        show_at_once(kept_pixels_.data(), width_, kept_palette_);
+        note_drawn();
+    }
+
 private:
+    void keep_frame(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+        kept_pixels_.resize(static_cast<size_t>(width_) * height_);
+        for (int y = 0; y < height_; ++y) {
+            std::memcpy(kept_pixels_.data() + static_cast<size_t>(y) * width_,
+                        pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(width_));
+        }
+        std::memcpy(kept_palette_, palette, sizeof kept_palette_);
+        kept_waiting_ = true;
+    }
+
     // SDL's swap would hand the browser a turn after the drawing (a timer
     // each frame); the refresh the frame waited for is that turn already.
     void show_at_once(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
@@ -165,6 +204,9 @@ private:
     uint64_t calls_ = 0;      // passes of the main loop
     int width_ = 0;
     int height_ = 0;
+    std::vector<uint8_t> kept_pixels_;  // the newest frame the game made
+    PaletteEntry kept_palette_[256] = {};
+    bool kept_waiting_ = false;  // and no refresh has drawn it yet
 };
 
 }  // namespace
@@ -176,6 +218,11 @@ uint64_t game_frames() { return current_platform == nullptr ? 0 : current_platfo
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_set_hidden(int hidden) { page_hidden = hidden != 0; }
+
+// The page's refresh, when the game went on without waiting for it.
+EMSCRIPTEN_KEEPALIVE void web_draw_kept_frame() {
+    if (current_platform != nullptr) current_platform->draw_kept_frame();
+}
 
 // Tests: keep the digest of every frame from now on, and read it as 16 hex digits.
 EMSCRIPTEN_KEEPALIVE void web_keep_frame_digest() { frame_digest = FrameDigest{true}; }
