@@ -7,9 +7,14 @@
 // frame. Between frames the page waits on the browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
-    // A frame this late follows a stop (a pause, a stage loading, a browser
-    // busy elsewhere): the cadence starts again from it instead of racing.
-    const restartAfterMs = 4 * period;
+    // A frame this late follows a stop (a pause, a browser busy elsewhere):
+    // the cadence starts again from it instead of racing. Anything less the
+    // game makes up by frames that do not wait.
+    const restartAfterMs = 15 * period;
+    // Refreshes this far apart are a display slower than 60 Hz, or a stalled
+    // one: a frame then waits for its refresh only until half a refresh past
+    // its time, on a timer, and the refresh draws it when it comes.
+    const slowRefreshMs = 1.25 * period;
 
     const loop = {
         // The game's own timeline: when the frame now offered is due on the
@@ -28,18 +33,30 @@ Module['frameLoop'] = (function () {
         drawPending: false,
         // Tests: called with each frame's number as it ends, before the next one runs.
         onFrame: null,
-        // The frame waiting for its refresh: its resolver and earliest refresh time.
+        // The frame waiting for its refresh: its resolver and earliest
+        // refresh time, and the timer that ends the wait on a slow display.
         waiting: null,
         earliest: 0,
+        timer: 0,
+        lastRefresh: 0,
+        refreshGap: period,
     };
 
     function settle(answer) {
         const resolve = loop.waiting;
         loop.waiting = null;
+        if (loop.timer) clearTimeout(loop.timer);
+        loop.timer = 0;
         if (resolve) resolve(answer);
     }
 
+    function noteRefresh(time) {
+        if (loop.lastRefresh) loop.refreshGap = time - loop.lastRefresh;
+        loop.lastRefresh = time;
+    }
+
     function onRefresh(time) {
+        noteRefresh(time);
         if (!loop.waiting) return;
         if (time < loop.earliest) {
             requestAnimationFrame(onRefresh);
@@ -48,7 +65,8 @@ Module['frameLoop'] = (function () {
         settle(1);
     }
 
-    function drawKept() {
+    function drawKept(time) {
+        noteRefresh(time);
         loop.drawPending = false;
         Module['_web_draw_kept_frame']();
     }
@@ -102,13 +120,22 @@ Module['frameLoop'] = (function () {
     };
 
     // Resolves on the first refresh at which the offered frame is due: 1 to
-    // draw it then, 2 when the page was hidden instead.
+    // draw it then, 2 when the page was hidden instead, 0 when a slow
+    // display's refresh did not come in time (drawLater).
     loop.wait = function () {
         if (document.hidden) return Promise.resolve(2);
         loop.earliest = loop.due - period / 2;
         return new Promise(function (resolve) {
             loop.waiting = resolve;
             requestAnimationFrame(onRefresh);
+            if (loop.refreshGap > slowRefreshMs) {
+                const untilMs = Math.max(0, loop.due + period / 2 - performance.now());
+                loop.timer = setTimeout(function () {
+                    loop.timer = 0;
+                    ++loop.counts.late;
+                    settle(0);
+                }, untilMs);
+            }
         });
     };
 

@@ -44,7 +44,10 @@ async function measure(page, cdp, rate, start) {
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const busy = (await probe.busySeconds(cdp)) - busyFrom;
     const wall = (Date.now() - from) / 1000;
-    const seen = await page.evaluate(() => ({ probe: window.pageProbe, run: window.scriptRun || null }));
+    const seen = await page.evaluate(() => {
+        if (window.scriptRun) window.scriptRun.endRange();
+        return { probe: window.pageProbe, run: window.scriptRun || null };
+    });
     await probe.throttle(cdp, 1);
     const p = seen.probe;
     const result = {

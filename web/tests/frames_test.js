@@ -4,7 +4,7 @@
 // call by call, as the headless runner holds them, so both runs must play the
 // same game: the same records and the same digest of every 8-bit frame at
 // each checkpoint, whatever the page left undrawn. Neither run may make a
-// ScriptProcessorNode or spin: at most one timer a frame of play, no messages
+// ScriptProcessorNode or spin: at most two timers a frame of play, no messages
 // posted to itself. Speed and smoothness are the benchmark's (bench/web/).
 //   node web/tests/frames_test.js ROOT OUT_DIR    (puppeteer-core on NODE_PATH)
 'use strict';
@@ -76,8 +76,10 @@ async function main() {
                                     self_posts: run.selfPosts, audio_posts: run.portPosts, sound_ms: Math.round(run.soundMs) };
             if (run.scriptProcessors !== 0) fail(rate + 'x: a ScriptProcessorNode was made');
             if (run.selfPosts !== 0) fail(rate + 'x: the page posted ' + run.selfPosts + ' messages to itself');
-            // A frame of play waits once at most (its frame delay, when its drawing was left out).
-            if (!(timersPerFrame <= 1)) fail(rate + 'x: ' + run.playTimers + ' timers in ' + run.playFrames + ' frames of play');
+            // A frame of play sets two timers at most: its frame delay when
+            // it did not wait for a refresh, and, on a display refreshing
+            // slower than 60 Hz, the end of its wait for one.
+            if (!(timersPerFrame <= 2)) fail(rate + 'x: ' + run.playTimers + ' timers in ' + run.playFrames + ' frames of play');
             if (!(run.soundMs > 0)) fail(rate + 'x: no sound reached the output');
         }
         const won = JSON.parse(runs[1].kept.find((k) => k.call === 700).state);

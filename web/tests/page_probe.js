@@ -48,7 +48,7 @@ async function launch(width = 1400, height = 900) {
 // Runs in the page before its scripts (page.evaluateOnNewDocument).
 function probe() {
     const seen = {
-        refreshes: 0, uploads: 0, refreshesWithout: 0, refreshesWithMore: 0, uploadsSinceRefresh: 0,
+        refreshes: 0, uploads: 0, refreshesWithout: 0, refreshesWithMore: 0,
         timers: 0, selfPosts: 0, portPosts: 0, scriptProcessors: 0,
         longestSilenceMs: 0, soundMs: 0, meters: [],
     };
@@ -60,16 +60,25 @@ function probe() {
     seen.start = () => {
         for (const key of ['refreshes', 'uploads', 'refreshesWithout', 'refreshesWithMore', 'timers']) seen[key] = 0;
         for (const meter of seen.meters) meter.port.postMessage('reset');
-        seen.uploadsSinceRefresh = 0;
         counting = true;
     };
-    const refresh = () => {
-        if (counting) {
-            ++seen.refreshes;
-            if (seen.uploadsSinceRefresh === 0) ++seen.refreshesWithout;
-            if (seen.uploadsSinceRefresh > 1) ++seen.refreshesWithMore;
+    // Uploads are counted by the animation frame they belong to (the frame
+    // time the document has while they are made), so that callbacks of one
+    // refresh coming before or after this probe's count alike.
+    const uploadsOf = new Map();
+    let lastRefresh = null;
+    const refresh = (time) => {
+        if (lastRefresh !== null) {
+            const uploads = uploadsOf.get(lastRefresh) || 0;
+            uploadsOf.delete(lastRefresh);
+            if (counting) {
+                ++seen.refreshes;
+                seen.uploads += uploads;
+                if (uploads === 0) ++seen.refreshesWithout;
+                if (uploads > 1) ++seen.refreshesWithMore;
+            }
         }
-        seen.uploadsSinceRefresh = 0;
+        lastRefresh = time;
         requestAnimationFrame(refresh);
     };
     requestAnimationFrame(refresh);
@@ -79,8 +88,8 @@ function probe() {
         for (const name of ['texSubImage2D', 'texImage2D']) {
             const original = GL.prototype[name];
             GL.prototype[name] = function (...args) {
-                if (counting) ++seen.uploads;
-                ++seen.uploadsSinceRefresh;
+                const frame = document.timeline.currentTime;
+                uploadsOf.set(frame, (uploadsOf.get(frame) || 0) + 1);
                 return original.apply(this, args);
             };
         }
@@ -256,6 +265,15 @@ function playScript(steps, checkpoints, playRanges, digest) {
     let next = 0;
     let rangeStart = null;
     const send = (type, code) => window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true }));
+    // Ends the range of play under way, if any (also when the measuring ends within one).
+    run.endRange = () => {
+        if (!rangeStart) return;
+        run.play.frames += window.wendrix2.game.frameLoop.counts.frames - rangeStart.frames;
+        run.play.ms += performance.now() - rangeStart.at;
+        rangeStart = null;
+        window.pageProbe.pause();
+        window.pageProbe.soundOff();
+    };
     const hook = (game) => {
         game.onGameCall = (call) => {
             if (checkpoints.includes(call)) {
@@ -268,12 +286,8 @@ function playScript(steps, checkpoints, playRanges, digest) {
                     rangeStart = { frames: game.frameLoop.counts.frames, at: performance.now() };
                     window.pageProbe.resume();
                     window.pageProbe.soundOn();
-                } else if (call === to && rangeStart) {
-                    run.play.frames += game.frameLoop.counts.frames - rangeStart.frames;
-                    run.play.ms += performance.now() - rangeStart.at;
-                    rangeStart = null;
-                    window.pageProbe.pause();
-                    window.pageProbe.soundOff();
+                } else if (call === to) {
+                    run.endRange();
                 }
             }
             while (next < steps.length && steps[next].call <= call) {

@@ -38,7 +38,7 @@ PortStart page_options() {
 
 // The page's frame loop (web/frame_loop.js) paces the flips by the display:
 // offer_frame says whether a finished frame is in time to wait for its
-// refresh, wait_for_refresh waits for it (2: the page was hidden instead),
+// refresh, wait_for_refresh waits for it (or says why it stopped waiting),
 // and draw_at_next_refresh has the next refresh draw the newest frame kept
 // (web_draw_kept_frame) when the game goes on without waiting.
 EM_JS(int, offer_frame, (), { return Module['frameLoop'].offer(); });
@@ -52,6 +52,7 @@ EM_JS(void, note_own_wait, (double ms), { Module['frameLoop'].slept(ms); });
 EM_JS(void, note_call, (double call), {
     if (Module['onGameCall']) Module['onGameCall'](call);
 });
+constexpr int refresh_too_late = 0;  // a slow display's: it draws the frame when it comes
 constexpr int hidden_instead = 2;
 
 // A running digest of every frame the game made, drawn or not, with its
@@ -144,11 +145,14 @@ public:
             draw_at_next_refresh();
             return;
         }
-        if (wait_for_refresh() == hidden_instead) {
+        const int waited = wait_for_refresh();
+        if (waited == hidden_instead) {
             page_hidden = true;
-            return;
+        } else if (waited == refresh_too_late) {
+            draw_at_next_refresh();
+        } else {
+            draw_kept_frame();
         }
-        draw_kept_frame();
     }
     // New colours are shown at once, and become the frame a refresh would draw.
     void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
