@@ -26,8 +26,10 @@ Module['audioOutput'] = (function () {
         }
         output.context = context;
         output.waiting = [];
-        context.audioWorklet.addModule('libfluidsynth.js')
-            .then(() => context.audioWorklet.addModule('audio_worklet.js'))
+        // The page may hand over a script it has downloaded already.
+        const url = (name) => (Module['locateWorkletScript'] ? Module['locateWorkletScript'](name) : name);
+        context.audioWorklet.addModule(url('libfluidsynth.js'))
+            .then(() => context.audioWorklet.addModule(url('audio_worklet.js')))
             .then(() => {
                 if (output.context !== context) return;
                 const node = new AudioWorkletNode(context, 'wendrix2-mixer',

@@ -1,12 +1,13 @@
 // The bindings in the game's settings file: bytes 6 to 69 of dat/wdcnf.gxf,
 // eight keyboard scan codes then eight joystick codes, u32 little-endian.
 // The setup tool writes these bytes and no other, never creates the file and
-// saves through a new file renamed over the old one.
+// replaces it in one step.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr const char* settings_path = "dat/wdcnf.gxf";
 inline constexpr size_t settings_length = 70;
@@ -29,10 +30,13 @@ struct BindingsLoad {
     // As the game reads them: the file's bytes as far as they reach, the
     // defaults for the rest.
     Bindings bindings = default_bindings();
-    std::string error;  // the system's reason when unreadable
+    std::string error;  // why, when unreadable
 };
 
 BindingsLoad load_bindings(const std::string& path);
+
+// The 64 bytes that stand for the bindings at bindings_offset.
+std::vector<uint8_t> binding_bytes(const Bindings& bindings);
 
 // One line saying what is wrong with the file and what the game does with
 // it; "" when the file is whole.
