@@ -8,15 +8,16 @@
 // second, game frames a second of real time over 60, and the longest
 // silence at the output; over the whole run the main thread's busy share.
 // Prints one JSON line per case.
-//   node bench/web/page_bench.js ROOT SECONDS ROUNDS   (puppeteer-core on NODE_PATH)
+//   SECONDS=20 ROUNDS=1 node bench/web/page_bench.js ROOT OUT_DIR   (puppeteer-core on NODE_PATH)
 'use strict';
 
 const path = require('path');
 const probe = require('../../web/tests/page_probe');
+const support = require('../../web/tests/support');
 
 const root = path.resolve(process.argv[2] || '.');
-const seconds = Number(process.argv[3] || 20);
-const rounds = Number(process.argv[4] || 1);
+const seconds = Number(process.env.SECONDS || 20);
+const rounds = Number(process.env.ROUNDS || 1);
 const site = process.env.SITE || path.join(root, 'build-web', 'site');
 const barePage = path.join(root, 'build-web', 'game', 'bare-page');
 const pieces = ['stg0', 'stg1', 'stg2', 'stg3', 'stg4', 'stg5', 'stg6'];
@@ -73,10 +74,9 @@ async function gameCase(browser, url, rate, game) {
     await page.evaluateOnNewDocument(probe.playScript, game.steps, [], game.playRanges, false);
     const cdp = await probe.cdpOf(page);
     await page.goto(url + '/', { waitUntil: 'load' });
-    await probe.waitFor('the play button', () => page.$eval('#play', (button) => !button.hidden), 120000);
     const result = await measure(page, cdp, rate, async () => {
         await page.evaluate(() => { window.pageProbe.start(); window.pageProbe.pause(); });
-        await page.click('#play');
+        await probe.startGame(page, 120000);
     });
     await page.close();
     return Object.assign({ page: 'game' }, result);
@@ -87,7 +87,7 @@ async function bareCase(browser, url, rate) {
     await page.evaluateOnNewDocument(probe.probe);
     const cdp = await probe.cdpOf(page);
     await page.goto(url + '/bare/', { waitUntil: 'load' });
-    await probe.waitFor('the bare page\'s frames', () => page.evaluate(() => {
+    await support.waitFor('the bare page\'s frames', () => page.evaluate(() => {
         window.pageProbe.start();
         return new Promise((resolve) => setTimeout(() => resolve(window.pageProbe.uploads > 0), 500));
     }), 60000);
@@ -99,7 +99,7 @@ async function bareCase(browser, url, rate) {
 async function main() {
     const game = wholeGame();
     const { server, url } = await probe.serve({ '/bare/': barePage, '/': site });
-    const browser = await probe.launch(1800, 1100);
+    const browser = await support.launch(1800, 1100);
     try {
         // Each round takes every case in turn, so that other work on the
         // machine weighs on the game and its floor alike.

@@ -13,7 +13,8 @@ NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 EMCC_SKIP_SANITY_CHECK
     cmake --build "$root/build-web/game" --target bare_sdl_page >/dev/null
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-NODE_PATH=$root/build-web/node/node_modules node "$root/bench/web/page_bench.js" "$root" "$seconds" "$rounds" >"$results"
+SECONDS=$seconds ROUNDS=$rounds NODE_PATH=$root/build-web/node/node_modules \
+    node "$root/bench/web/page_bench.js" "$root" "$root/build-web/bench" >"$results"
 node - "$results" <<'JS'
 const lines = require('fs').readFileSync(process.argv[2], 'utf8').split('\n').filter(Boolean).map(JSON.parse);
 const median = (values) => {

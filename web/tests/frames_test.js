@@ -12,6 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const probe = require('./page_probe');
+const support = require('./support');
 
 const root = path.resolve(process.argv[2] || '.');
 const outDir = path.resolve(process.argv[3] || path.join(root, 'build-web', 'test'));
@@ -35,11 +36,11 @@ async function playAt(browser, url, rate, steps) {
     await page.evaluateOnNewDocument(probe.playScript, steps, checkpoints, [playCalls], true);
     const cdp = await probe.cdpOf(page);
     await page.goto(url, { waitUntil: 'load' });
-    await probe.waitFor('the play button', () => page.$eval('#play', (button) => !button.hidden), limitMs);
+    await support.waitFor('the page', () => page.evaluate(() => window.pageProbe !== undefined), limitMs);
     await probe.throttle(cdp, rate);
     await page.evaluate(() => { window.pageProbe.start(); window.pageProbe.pause(); });
-    await page.click('#play');
-    await probe.waitFor('the checkpoints at ' + rate + 'x', () => page.evaluate(() => window.scriptRun.done), limitMs);
+    await probe.startGame(page, limitMs);
+    await support.waitFor('the checkpoints at ' + rate + 'x', () => page.evaluate(() => window.scriptRun.done), limitMs);
     const seen = await page.evaluate(() => {
         const loop = window.wendrix2.game.frameLoop.counts;
         const p = window.pageProbe;
@@ -63,7 +64,7 @@ async function main() {
     fs.mkdirSync(outDir, { recursive: true });
     const { steps } = probe.readScript(path.join(root, 'content', 'playthrough', 'stg0.txt'));
     const { server, url } = await probe.serve({ '/': site });
-    const browser = await probe.launch();
+    const browser = await support.launch();
     const figures = {};
     try {
         const runs = {};

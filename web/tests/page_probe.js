@@ -1,6 +1,7 @@
 // What the frame test (frames_test.js) and the page benchmark (bench/web/)
-// share: a static server for the built pages, headless Chromium, and the
-// probe each page gets before its own scripts run. The probe counts, per
+// share beside support.js: a static server for the built pages (the site
+// and the benchmark's floor), and the probe each page gets before its own
+// scripts run. The probe counts, per
 // refresh of the display, the frames the page uploaded to WebGL, and the
 // timers the page sets, while counting; the messages it posts and whether a
 // ScriptProcessorNode was ever made; and, on a meter worklet beside every
@@ -8,11 +9,10 @@
 // plays. The game's page is played from a script of held keys.
 'use strict';
 
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const support = require('./support');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 
@@ -33,16 +33,6 @@ function serve(roots) {
     return new Promise((resolve) => {
         server.listen(0, '127.0.0.1', () => resolve({ server, url: 'http://127.0.0.1:' + server.address().port }));
     });
-}
-
-async function launch(width = 1400, height = 900) {
-    const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-    const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
-                  '--window-size=' + width + ',' + height];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    return puppeteer.launch({ executablePath: chromium, headless: true, args,
-                              defaultViewport: { width, height } });
 }
 
 // Runs in the page before its scripts (page.evaluateOnNewDocument).
@@ -222,14 +212,14 @@ async function throttle(cdp, rate) {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
 }
 
-async function waitFor(what, check, limitMs) {
-    const until = Date.now() + limitMs;
-    for (;;) {
-        const value = await check();
-        if (value) return value;
-        if (Date.now() > until) throw new Error('gave up waiting for ' + what);
-        await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+// Clicks what starts the game: the play button, or on a first visit the
+// keys choice, whose "keypad" keeps the original's keys the scripts hold.
+async function startGame(page, limitMs) {
+    const start = await support.waitFor('the play button or the keys choice', () => page.evaluate(() => {
+        if (!document.getElementById('play').hidden) return '#play';
+        return document.getElementById('first-keys').hidden ? null : '#first-keys [data-keys="keypad"]';
+    }), limitMs);
+    await page.click(start);
 }
 
 const keyCodes = { NUMPAD1: 'Numpad1', NUMPAD2: 'Numpad2', RIGHT: 'ArrowRight', LEFT: 'ArrowLeft' };
@@ -316,4 +306,4 @@ function playScript(steps, checkpoints, playRanges, digest) {
     });
 }
 
-module.exports = { serve, launch, probe, cdpOf, busySeconds, throttle, waitFor, readScript, playScript };
+module.exports = { serve, probe, cdpOf, busySeconds, throttle, startGame, readScript, playScript };
