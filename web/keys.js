@@ -71,7 +71,6 @@ const keys = (() => {
     function saved(result) {
         element('keys-message').textContent = result === 0 ? '' : 'The keys could not be saved in this browser.';
         showKeys();
-        hooks.changed();
     }
 
     function chooseLayout(name) {
@@ -133,7 +132,11 @@ const keys = (() => {
             takeKey(event);
             return;
         }
-        if (!hooks.gameTakesKeys()) event.stopImmediatePropagation();
+        if (hooks.gameTakesKeys()) return;
+        event.stopImmediatePropagation();
+        // Escape leaves the dialog or the menu, as it leaves dialogs anywhere.
+        if (event.code === 'Escape' && !element('keys').hidden) close();
+        else if (event.code === 'Escape') hooks.escape();
     }
 
     // Shown before the first play: either choice starts the game. Not asked

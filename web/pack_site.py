@@ -47,14 +47,24 @@ def write_if_changed(path, data):
     os.replace(path + ".new", path)
 
 
+def newer_than(path, source):
+    try:
+        return os.stat(path).st_mtime >= os.stat(source).st_mtime
+    except FileNotFoundError:
+        return False
+
+
 def compress(path, data, brotli):
-    gz = gzip.compress(data, compresslevel=9, mtime=0)
-    targets = {".gz": gz}
+    packers = {".gz": lambda: gzip.compress(data, compresslevel=9, mtime=0)}
     if brotli:
-        br = subprocess.run([brotli, "-q", "11", "-c", path], check=True, stdout=subprocess.PIPE).stdout
-        targets[".br"] = br
-    for suffix, packed in targets.items():
-        if len(data) >= smallest_compressed and len(packed) < len(data):
+        packers[".br"] = lambda: subprocess.run([brotli, "-q", "11", "-c", path], check=True,
+                                                stdout=subprocess.PIPE).stdout
+    for suffix, pack in packers.items():
+        # A copy made since the file last changed is its copy still (brotli takes seconds a megabyte).
+        if newer_than(path + suffix, path):
+            continue
+        packed = pack() if len(data) >= smallest_compressed else data
+        if len(packed) < len(data):
             write_if_changed(path + suffix, packed)
         elif os.path.exists(path + suffix):
             os.remove(path + suffix)

@@ -156,9 +156,9 @@ function startGame(paused = false) {
 // What the key choice and the touch controls ask of the page.
 const keyHooks = {
     play: () => startGame(),
-    changed: () => {},
     keyPressed: () => touch.keyPressed(),
     gameTakesKeys: () => running() && !page.pausedByPage && !page.blurred && !document.hidden,
+    escape: () => { if (!element('menu').hidden) closeMenu(); },
     // The dialog pauses a running game and, after the end, starts a new one
     // paused, whose keyboard the dialog reads; true when it should go on after.
     pauseForDialog: () => {
@@ -166,7 +166,10 @@ const keyHooks = {
             startGame(true);
             return true;
         }
-        if (!running() || page.pausedByPage) return false;
+        if (!running()) return false;
+        // From the menu: the dialog takes its place, and the game goes on after it.
+        if (page.pausedByPage && element('menu').hidden) return false;
+        element('menu').hidden = true;
         setPagePause(true);
         return true;
     },

@@ -1,7 +1,8 @@
 // A laptop's keys: the first visit asks which keys; the laptop choice starts
 // the game, Z leaves the title and X jumps; the Keys dialog pauses the game
-// and takes a new jump key; after the end Tab reaches the page's controls;
-// a reload keeps the choice and asks no more.
+// and takes a new jump key; after the end Tab reaches the page's controls
+// and the dialog takes a key again; "Play again" stays in the page; a reload
+// keeps the choice and asks no more.
 'use strict';
 
 const path = require('path');
@@ -50,7 +51,8 @@ run('keys_test', async (url) => {
         await page.screenshot({ path: path.join(outDir, 'keys-dialog.png') });
         await page.keyboard.press('KeyC', { delay: 150 });
         await waitFor('C as the jump key', () => page.$eval('[data-key-for="jump"]', (cell) => cell.textContent === 'C'));
-        await page.click('#keys-done');
+        await page.keyboard.press('Escape', { delay: 100 });
+        await waitFor('Escape to close the keys dialog', async () => !(await visible(page, '#keys')));
         await waitForState(page, 'play to go on', (s) => s.play_clock.join() !== paused.play_clock.join());
         if (!/Jump: C/.test(await hint(page))) fail('the hint says ' + await hint(page));
         await page.keyboard.down('KeyC');
@@ -69,6 +71,18 @@ run('keys_test', async (url) => {
             if (!reached.has(id)) fail('Tab does not reach ' + id + ' after the end (reached ' + Array.from(reached) + ')');
         }
 
+        // Keys after the end: a new game waits behind the dialog and reads the key.
+        await page.click('#ended [data-keys="choose"]');
+        await waitFor('the keys dialog after the end', () => visible(page, '#keys'));
+        await page.click('[data-change="jump"]');
+        await page.keyboard.press('KeyV', { delay: 150 });
+        await waitFor('V as the jump key', () => page.$eval('[data-key-for="jump"]', (cell) => cell.textContent === 'V'));
+        await page.click('#keys-done');
+        const title = await waitForState(page, 'the title after the dialog', (s) => s.scene === scenes.opening && s.call >= 1);
+        await waitForState(page, 'the title to go on', (s) => s.call > title.call);
+        await page.keyboard.press('Escape', { delay: 150 });
+        await waitFor('the end again', () => visible(page, '#ended'));
+
         // "Play again" starts at once, in the same page.
         await page.evaluate(() => { window.samePage = true; });
         await page.click('#again');
@@ -79,7 +93,7 @@ run('keys_test', async (url) => {
         await page.reload({ waitUntil: 'load' });
         await waitFor('the play button', () => visible(page, '#play'));
         if (await visible(page, '#first-keys')) fail('the keys are asked again after a reload');
-        if (!/Fire: Z · Jump: C/.test(await hint(page))) fail('after the reload the hint says ' + await hint(page));
+        if (!/Fire: Z · Jump: V/.test(await hint(page))) fail('after the reload the hint says ' + await hint(page));
     } finally {
         await browser.close();
     }

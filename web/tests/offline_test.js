@@ -1,6 +1,6 @@
 // Offline play: after one visit the service worker holds the whole site, so a
 // reload without a network starts the game and draws the title; the cache is
-// named after the build it holds.
+// named after the build it holds; the manifest makes the page installable.
 'use strict';
 
 const { scenes, fail, launch, waitFor, waitForState, visible, regionShows, outDir, run } = require('./support');
@@ -22,6 +22,23 @@ run('offline_test', async (url) => {
         }));
         const build = await page.evaluate(async () => (await (await fetch('files.json')).json()).build);
         if (cached !== 'wendrix2-' + build) fail('the cache is ' + cached + ', not the build ' + build);
+
+        // Installable: the manifest the page names, with icons that load.
+        const manifest = await page.evaluate(async () => {
+            const link = document.querySelector('link[rel="manifest"]');
+            const found = await (await fetch(link.href)).json();
+            const icons = await Promise.all(found.icons.map(async (icon) => {
+                const image = new Image();
+                image.src = new URL(icon.src, link.href).href;
+                await image.decode();
+                return image.width + 'x' + image.height === icon.sizes;
+            }));
+            return { name: found.name, display: found.display, orientation: found.orientation, icons };
+        });
+        if (manifest.name !== 'Wendrix2' || manifest.display !== 'standalone' || manifest.orientation !== 'landscape' ||
+            manifest.icons.length === 0 || !manifest.icons.every(Boolean)) {
+            fail('the manifest is ' + JSON.stringify(manifest));
+        }
 
         await page.setOfflineMode(true);
         await page.reload({ waitUntil: 'load' });

@@ -24,9 +24,10 @@ function fail(message) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function serve() {
+function serve(folder = site) {
     return new Promise((resolve, reject) => {
-        const server = spawn(path.join(root, 'scripts', 'serve-web'), ['0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+        const server = spawn(path.join(root, 'scripts', 'serve-web'), ['--site', folder, '0'],
+                             { stdio: ['ignore', 'pipe', 'inherit'] });
         server.stdout.on('data', (chunk) => {
             const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(chunk.toString());
             if (found) resolve({ server, url: found[0] });
