@@ -24,7 +24,7 @@ file(GLOB WENDRIX2_SDL_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/s
 # Its screenshots need libpng, which the page's build has not: the page leaves them out.
 set(WENDRIX2_SDL_SCREENSHOT_SOURCES ${WENDRIX2_ROOT}/src/platform/sdl/sdl_screenshot.cpp)
 list(REMOVE_ITEM WENDRIX2_SDL_SOURCES ${WENDRIX2_SDL_SCREENSHOT_SOURCES})
-# The page's platform around the SDL one, with the page's synthesizer.
+# The page's platform around the SDL one, with the page's sound output.
 file(GLOB WENDRIX2_WEB_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/web/*.cpp)
 # The platform of the tests and the headless runner.
 file(GLOB WENDRIX2_HEADLESS_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/headless/*.cpp)

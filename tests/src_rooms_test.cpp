@@ -34,7 +34,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/synth", {"platform"}},
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"files", "platform", "platform/port", "platform/synth", "pixels", "input"}},
-    {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
+    {"platform/web", {"platform", "platform/sdl"}},
     {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port",
                "platform/sdl"}},
     {"sonvale", {"formats", "files"}},

@@ -54,13 +54,13 @@ EMSCRIPTEN_KEEPALIVE int web_sound_switch_on() {
 }
 
 // The game's records as the headless runner dumps them, with the frames
-// presented so far as the call count; empty before the game starts.
+// made so far as the call count; empty before the game starts.
 EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
     static std::string line;
     line.clear();
     if (running_game != nullptr) {
         Platform& platform = *running_game->platform;
-        line = state_json_line(*running_game, presented_frames(), platform.tick_count(),
+        line = state_json_line(*running_game, game_frames(), platform.tick_count(),
                                {});
     }
     return line.c_str();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "platform/audio_platform.h"
 #include "platform/platform.h"
@@ -18,7 +19,7 @@ namespace {
 
 class SdlPlatform : public Platform {
 public:
-    explicit SdlPlatform(const PortStart& port) : audio_(make_sdl_audio()) {
+    SdlPlatform(const PortStart& port, std::unique_ptr<AudioPlatform> audio) : audio_(std::move(audio)) {
         window_.options = port.run;
         window_.file_options = port.file;
         window_.options_path = port.file_path;
@@ -152,4 +153,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> make_sdl_platform(const PortStart& port) { return std::make_unique<SdlPlatform>(port); }
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port, std::unique_ptr<AudioPlatform> audio) {
+    return std::make_unique<SdlPlatform>(port, std::move(audio));
+}
