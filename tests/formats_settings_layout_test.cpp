@@ -2,6 +2,7 @@
 // wendrix2-setup and Sonvale agree on every byte, whatever the file's length.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "formats/settings_layout.h"
@@ -43,7 +44,8 @@ TEST(SettingsLayout, TheGameHearsWhatSonvaleAndTheSetupToolWrite) {
     bindings.joy[7] = 5;
     ASSERT_TRUE(save_bindings(settings_file_path, bindings).ok());
     for (const bool on : {true, false}) {
-        ASSERT_EQ(save_sound_switch(settings_file_path, on), SoundSwitchSave::saved);
+        std::string reason;
+        ASSERT_EQ(save_sound_switch(settings_file_path, on, reason), SoundSwitchSave::saved) << reason;
         TestGame t;
         Game& game = *t;
         ASSERT_TRUE(read_settings(game));
