@@ -102,7 +102,7 @@ echo "window.sh: twice: \"$(cat "$work/second.log")\", the first plays on; a kil
 # path shows it 1:1); Shift+F12 the whole window as shown.
 dir="$work/shot"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_title shot "$work/shot.png"
 focus_game_window
 # shot_taken COUNT: screenshots/ holds COUNT pictures within the limit.
@@ -142,7 +142,7 @@ dir="$work/shot-bound"
 "$testdata" "$dir"
 cp "$build/game/dat/wdcnf.gxf" "$dir/dat/wdcnf.gxf"
 printf '\130\000\000\000' | dd of="$dir/dat/wdcnf.gxf" bs=1 seek=6 conv=notrunc 2>/dev/null
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_title shot-bound "$work/shot-bound.png"
 focus_game_window
 tap F12
@@ -159,8 +159,7 @@ echo "window.sh: shot-bound: F12 bound to fire is fire's"
 # in the game's frame that F12 saves. The game's own files give it sound.
 dir="$work/volume"
 cp -R "$build/game" "$dir"
-(cd "$dir" && exec "$game" --volume-overlay=on) >"$dir.log" 2>&1 &
-pid=$!
+start_game "$dir" "$dir.log" --volume-overlay=on
 wait_for_title volume "$work/volume.png"
 focus_game_window
 pixel_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
