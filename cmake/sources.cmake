@@ -1,5 +1,6 @@
 # The source list of every library, one list per room, shared by the desktop
-# build (CMakeLists.txt) and the web build (web/CMakeLists.txt). A new file in
+# build (CMakeLists.txt), the web build (web/CMakeLists.txt) and the Windows
+# build (windows/CMakeLists.txt). A new file in
 # a room joins its library; WENDRIX2_ROOT is the source tree's top.
 
 # The game without any platform: the shared records and every room of play.
@@ -20,12 +21,15 @@ file(GLOB WENDRIX2_SYNTH_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform
 file(GLOB WENDRIX2_SDL_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/sdl/*.cpp)
 # The page's platform around the SDL one, with the page's synthesizer.
 file(GLOB WENDRIX2_WEB_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/web/*.cpp)
+# The Win32 pieces of the Windows build, under the SDL and headless platforms.
+file(GLOB WENDRIX2_WINDOWS_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/windows/*.cpp)
 # The platform of the tests and the headless runner.
 file(GLOB WENDRIX2_HEADLESS_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/headless/*.cpp)
 
 # Sonvale: the settings file's sound switch, and its dialog.
 set(SONVALE_FILE_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sound_switch_file.cpp)
 set(SONVALE_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_main.cpp)
+set(SONVALE_WIN32_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_win32.cpp ${WENDRIX2_ROOT}/src/sonvale/sonvale.rc)
 
 # wendrix2-setup: its files and command line, and its window.
 set(WENDRIX2_SETUP_SOURCES ${WENDRIX2_ROOT}/src/setup/bindings_file.cpp ${WENDRIX2_ROOT}/src/setup/setup_choices.cpp

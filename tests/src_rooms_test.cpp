@@ -30,8 +30,9 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"objects", {"pixels", "core", "gfx", "audio", "world"}},
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
     {"platform/synth", {"platform"}},
-    {"platform/headless", {"platform", "platform/port", "platform/synth"}},
-    {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
+    {"platform/windows", {"platform"}},
+    {"platform/headless", {"platform", "platform/port", "platform/synth", "platform/windows"}},
+    {"platform/sdl", {"platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
     {"shell", {"platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
     {"sonvale", {}},
@@ -42,7 +43,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
 // windows) may include.
 const std::regex machine_library(R"(^(SDL2?/|SDL[_.]|fluidsynth|emscripten|windows\.h|gtk/))");
 const std::set<std::string> rooms_with_machine_libraries = {"platform/sdl", "platform/synth", "platform/web",
-                                                            "sonvale", "setup"};
+                                                            "platform/windows", "sonvale", "setup"};
 
 const std::set<std::string>* allowed_includes(const std::string& room) {
     for (const auto& [name, allowed] : rooms) {

@@ -81,6 +81,7 @@ void set_master_volume(Game& game, int32_t volume) {
     const float gain = volume_gain(volume);
     AudioLock lock(game);
     mixer->gain = gain;
+    if (mixer->music != nullptr) mixer->music->set_output_gain(gain);
 }
 
 void stop_effects(Game& game) {

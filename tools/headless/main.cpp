@@ -1,5 +1,10 @@
 // wendrix2-headless: plays the real game without a screen, from an input
 // script, and dumps its state and frames.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -72,6 +77,10 @@ bool parse_u64(const std::string& text, uint64_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // A dump on standard output is the same bytes as on Linux: no CR added.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     RunOptions options;
     std::string dump_file;
     std::string digest_file;
@@ -108,7 +117,7 @@ int main(int argc, char** argv) {
         } else if (option == "--input") {
             std::error_code ignored;
             if (std::filesystem::is_directory(value, ignored)) return fail("the input script " + value + " is a directory");
-            std::ifstream in(value);
+            std::ifstream in(value, std::ios::binary);
             if (!in) return fail("cannot read the input script " + value);
             std::stringstream text;
             text << in.rdbuf();
@@ -136,12 +145,12 @@ int main(int argc, char** argv) {
 
     std::ofstream dump_stream;
     if (!dump_file.empty()) {
-        dump_stream.open(dump_file, std::ios::trunc);
+        dump_stream.open(dump_file, std::ios::binary | std::ios::trunc);
         if (!dump_stream) return fail("cannot write the dump file " + dump_file);
     }
     std::ofstream digest_stream;
     if (!digest_file.empty()) {
-        digest_stream.open(digest_file, std::ios::trunc);
+        digest_stream.open(digest_file, std::ios::binary | std::ios::trunc);
         if (!digest_stream) return fail("cannot write the digest file " + digest_file);
         options.snapshot_digests = &digest_stream;
     }

@@ -1,7 +1,5 @@
 #include "runner.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "scenes/scenes.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
+#include "scratch_dir.h"
 #include "snapshot.h"
 
 namespace {
@@ -50,9 +49,8 @@ public:
     bool make(Game& game) {
         namespace fs = std::filesystem;
         std::error_code failure;
-        std::string dir = (fs::temp_directory_path(failure) / "wendrix2-headless-XXXXXX").string();
-        if (failure || mkdtemp(dir.data()) == nullptr) return false;
-        dir_ = dir;
+        dir_ = make_scratch_dir("wendrix2-headless");
+        if (dir_.empty()) return false;
         const fs::path file = "dat/wdcnf.gxf";
         const fs::path copy = dir_ / "wdcnf.gxf";
         if (fs::is_regular_file(file, failure)) {

@@ -1,0 +1,109 @@
+#include "platform/windows/midi_out_synth.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "platform/windows/midi_sequencer.h"
+
+namespace {
+
+constexpr uint32_t control_change = 0xB0;
+constexpr uint32_t channel_volume = 7;
+constexpr uint8_t default_channel_volume = 100;  // General MIDI's after a reset
+
+// The master volume reaches the music as each channel's volume controller,
+// scaled: the controller's loudness goes as its square (40 log10 of the
+// ratio in decibels), so the square root of the gain gives the same decibels.
+class MidiOutSynth : public MusicSynth {
+public:
+    explicit MidiOutSynth(HMIDIOUT device)
+        : device_(device), sequencer_([this](uint32_t message, uint64_t) { send(message); }) {
+        channel_volumes_.fill(default_channel_volume);
+    }
+    ~MidiOutSynth() override {
+        sequencer_.stop();
+        midiOutReset(device_);
+        midiOutClose(device_);
+    }
+    MidiOutSynth(const MidiOutSynth&) = delete;
+    MidiOutSynth& operator=(const MidiOutSynth&) = delete;
+
+    bool load(const char* host_path) override {
+        std::ifstream file(host_path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        loaded_ = file.good() || file.eof() ? read_midi_piece(bytes, piece_) : false;
+        return loaded_;
+    }
+
+    void play_looping() override {
+        if (!loaded_) return;
+        sequencer_.play_looping(piece_);
+    }
+
+    void stop_and_unload() override {
+        sequencer_.stop();
+        loaded_ = false;
+        piece_ = MidiPiece{};
+    }
+
+    // The device makes the sound; the stream's share is silence.
+    void render(float* out, int frames) override { std::fill(out, out + 2 * frames, 0.0f); }
+
+    void set_output_gain(float gain) override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        volume_factor_ = std::sqrt(std::max(gain, 0.0f));
+        for (uint32_t channel = 0; channel < 16; ++channel) send_channel_volume(channel);
+    }
+
+private:
+    void send(uint32_t message) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        const uint32_t status = message & 0xF0;
+        const uint32_t channel = message & 0x0F;
+        if (status == control_change && ((message >> 8) & 0x7F) == channel_volume) {
+            channel_volumes_[channel] = static_cast<uint8_t>((message >> 16) & 0x7F);
+            send_channel_volume(channel);
+            return;
+        }
+        // A reset of all controllers sets the volume back on the device too.
+        if (status == control_change && ((message >> 8) & 0x7F) == 121) {
+            midiOutShortMsg(device_, message);
+            channel_volumes_[channel] = default_channel_volume;
+            send_channel_volume(channel);
+            return;
+        }
+        midiOutShortMsg(device_, message);
+    }
+
+    void send_channel_volume(uint32_t channel) {
+        const long scaled = std::lround(channel_volumes_[channel] * volume_factor_);
+        midiOutShortMsg(device_, (control_change | channel) | (channel_volume << 8) |
+                                     (static_cast<uint32_t>(std::clamp(scaled, 0L, 127L)) << 16));
+    }
+
+    HMIDIOUT device_;
+    std::mutex mutex_;  // the game's volume and the sequencer's sends
+    std::array<uint8_t, 16> channel_volumes_{};
+    float volume_factor_ = 1.0f;
+    MidiPiece piece_;
+    bool loaded_ = false;
+    MidiSequencer sequencer_;  // last: its thread stops before the rest goes
+};
+
+}  // namespace
+
+std::unique_ptr<MusicSynth> make_midi_out_synth() {
+    HMIDIOUT device = nullptr;
+    if (midiOutGetNumDevs() == 0 || midiOutOpen(&device, MIDI_MAPPER, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+        std::fprintf(stderr, "wendrix2: music is off: the system has no MIDI output\n");
+        return nullptr;
+    }
+    return std::make_unique<MidiOutSynth>(device);
+}
