@@ -19,7 +19,8 @@ namespace {
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform", {}},
-    {"platform/port", {}},
+    {"platform/windows", {"platform"}},
+    {"platform/port", {"platform/windows"}},
     {"pixels", {}},
     {"mix", {"platform"}},
     {"core", {"platform", "pixels", "mix"}},
@@ -30,7 +31,6 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"objects", {"pixels", "core", "gfx", "audio", "world"}},
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
     {"platform/synth", {"platform"}},
-    {"platform/windows", {"platform"}},
     {"platform/headless", {"platform", "platform/port", "platform/synth", "platform/windows"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
+#ifdef _WIN32
+#include "platform/windows/failure_box.h"
+#endif
+
 namespace {
 
 // A flag "--name=value" and the options key it sets.
@@ -86,6 +90,10 @@ std::string command_line_help() {
 }
 
 PortStart start_port(int argc, const char* const* argv, const char* program) {
+#ifdef _WIN32
+    // From here on, a line on standard error reaches the player in a box.
+    start_failure_box(program);
+#endif
     PortStart start;
     const CommandLine line = parse_command_line(argc, argv, start.run);
     if (line.help) {
