@@ -3,6 +3,14 @@
 # build (windows/CMakeLists.txt). A new file in
 # a room joins its library; WENDRIX2_ROOT is the source tree's top.
 
+# The file layer every program reads and writes its files through.
+file(GLOB WENDRIX2_FILES_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/files/*.cpp)
+# Each system has its file layer of its own: POSIX's for the desktop and web
+# builds, Win32's for Windows.
+set(WENDRIX2_FILES_WINDOWS_SOURCES ${WENDRIX2_FILES_SOURCES})
+list(REMOVE_ITEM WENDRIX2_FILES_SOURCES ${WENDRIX2_ROOT}/src/files/windows_files.cpp)
+list(REMOVE_ITEM WENDRIX2_FILES_WINDOWS_SOURCES ${WENDRIX2_ROOT}/src/files/posix_files.cpp)
+
 # The game without any platform: the shared records and every room of play.
 file(GLOB WENDRIX2_GAME_SOURCES CONFIGURE_DEPENDS
     ${WENDRIX2_ROOT}/src/core/*.cpp ${WENDRIX2_ROOT}/src/pixels/*.cpp ${WENDRIX2_ROOT}/src/mix/*.cpp

@@ -18,12 +18,13 @@ namespace {
 // rooms listed before it. A room is a folder of
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
+    {"files", {}},
     {"platform", {}},
     {"platform/windows", {"platform"}},
-    {"platform/port", {"platform/windows"}},
+    {"platform/port", {"files", "platform/windows"}},
     {"pixels", {}},
     {"mix", {"platform"}},
-    {"core", {"platform", "pixels", "mix"}},
+    {"core", {"files", "platform", "pixels", "mix"}},
     {"gfx", {"platform", "pixels", "core"}},
     {"audio", {"platform", "mix", "core"}},
     {"input", {"core", "audio"}},
@@ -34,16 +35,17 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth", "platform/windows"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
-    {"sonvale", {}},
-    {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
+    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
+    {"sonvale", {"files"}},
+    {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'
 // windows) may include.
 const std::regex machine_library(R"(^(SDL2?/|SDL[_.]|fluidsynth|emscripten|windows\.h|gtk/))");
-const std::set<std::string> rooms_with_machine_libraries = {"platform/sdl", "platform/synth", "platform/web",
-                                                            "platform/windows", "sonvale", "setup"};
+const std::set<std::string> rooms_with_machine_libraries = {"files",          "platform/sdl", "platform/synth",
+                                                            "platform/web",   "platform/windows", "sonvale",
+                                                            "setup"};
 
 const std::set<std::string>* allowed_includes(const std::string& room) {
     for (const auto& [name, allowed] : rooms) {

@@ -11,6 +11,9 @@
 #include "input_script.h"
 #include "platform/port/port_options.h"
 
+// The longest input script read: a million lines and more.
+inline constexpr size_t largest_input_script = 64u << 20;
+
 struct RunOptions {
     std::optional<uint64_t> calls;  // none: until the game ends
     PortOptions port;               // focus_loss and pause_key act on the script's messages
