@@ -36,7 +36,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
     {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
-    {"sonvale", {"files"}},
+    {"sonvale", {"files", "platform/windows"}},
     {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
 };
 

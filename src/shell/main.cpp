@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<Platform> platform = make_sdl_platform(port);
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
+    game->settings_file = port.settings_file;
     return run_game(*game);
 }

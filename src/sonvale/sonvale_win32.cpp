@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/windows/game_folder.h"
 #include "sonvale/sonvale_dialog.h"
 #include "sonvale/sound_switch_file.h"
 
@@ -49,8 +50,11 @@ INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM first, LPARA
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // The same settings file as the game's, in a folder that cannot be written too.
+    const GameFolder folder = enter_game_folder();
+    const std::string path = folder.settings_file.empty() ? settings_file_path : folder.settings_file;
     if (DialogBoxParamW(instance, L"IDD_WIN", nullptr, dialog_procedure, 0) <= 0) return 0;
-    switch (save_sound_switch(settings_file_path, sound_checked != 0)) {
+    switch (save_sound_switch(path.c_str(), sound_checked != 0)) {
     case SoundSwitchSave::saved: break;
     case SoundSwitchSave::cannot_open: show_message(SONVALE_CANNOT_OPEN_TEXT); break;
     case SoundSwitchSave::write_failed: show_message(SONVALE_SAVE_FAILED_TEXT); break;

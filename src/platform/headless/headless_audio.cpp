@@ -33,7 +33,7 @@ std::unique_ptr<MusicSynth> HeadlessAudio::create_synth(int rate) {
     if (synth_fails) return nullptr;
 #ifdef _WIN32
     (void)rate;
-    std::unique_ptr<MusicSynth> synth = make_midi_out_synth();
+    std::unique_ptr<MusicSynth> synth = make_silent_sequenced_synth();
 #else
     std::unique_ptr<MusicSynth> synth = make_fluid_synth(rate);
 #endif

@@ -7,6 +7,7 @@
 
 #ifdef _WIN32
 #include "platform/windows/failure_box.h"
+#include "platform/windows/game_folder.h"
 #endif
 
 namespace {
@@ -115,6 +116,11 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
         return start;
     }
     start.file_path = options_file_name;
+#ifdef _WIN32
+    const GameFolder folder = enter_game_folder();
+    if (!folder.options_file.empty()) start.file_path = folder.options_file;
+    start.settings_file = folder.settings_file;
+#endif
     const OptionsLoad load = load_options(start.file_path, start.file);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     if (!load.exists) {

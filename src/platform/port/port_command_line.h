@@ -23,11 +23,13 @@ struct PortStart {
     PortOptions file;       // as the options file holds them
     PortOptions run;        // for this run
     std::string file_path;  // where the file is; empty: nothing is saved
+    std::string settings_file;  // the game's settings file in place of its own, when set
     int exit_code = -1;     // 0 or more: the program ends at once with it
 };
 
 // For a program's main: prints the help or the version (exit 0) or the flags'
-// problems (exit 2) and touches nothing; else reads the options file in the
-// current directory (one stderr line for each problem), writes it with every
-// key when it is missing, and applies the flags over it.
+// problems (exit 2) and touches nothing; else (on Windows after entering the
+// game's folder) reads the options file in the current directory (one
+// stderr line for each problem), writes it with every key when it is
+// missing, and applies the flags over it.
 PortStart start_port(int argc, const char* const* argv, const char* program);

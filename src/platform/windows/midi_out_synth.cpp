@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -18,22 +19,24 @@ constexpr uint32_t control_change = 0xB0;
 constexpr uint32_t channel_volume = 7;
 constexpr uint8_t default_channel_volume = 100;  // General MIDI's after a reset
 
-// The master volume reaches the music as each channel's volume controller,
-// scaled: the controller's loudness goes as its square (40 log10 of the
-// ratio in decibels), so the square root of the gain gives the same decibels.
-class MidiOutSynth : public MusicSynth {
+// The sequencer's messages go to `output`, from the sequencer's thread and
+// the game's. The master volume reaches the music as each channel's volume
+// controller, scaled: the controller's loudness goes as its square (40 log10
+// of the ratio in decibels), so the square root of the gain gives the same
+// decibels.
+class SequencedSynth : public MusicSynth {
 public:
-    explicit MidiOutSynth(HMIDIOUT device)
-        : device_(device), sequencer_([this](uint32_t message, uint64_t) { send(message); }) {
+    SequencedSynth(std::function<void(uint32_t)> output, std::function<void()> release)
+        : output_(std::move(output)), release_(std::move(release)),
+          sequencer_([this](uint32_t message, uint64_t) { send(message); }) {
         channel_volumes_.fill(default_channel_volume);
     }
-    ~MidiOutSynth() override {
+    ~SequencedSynth() override {
         sequencer_.stop();
-        midiOutReset(device_);
-        midiOutClose(device_);
+        release_();
     }
-    MidiOutSynth(const MidiOutSynth&) = delete;
-    MidiOutSynth& operator=(const MidiOutSynth&) = delete;
+    SequencedSynth(const SequencedSynth&) = delete;
+    SequencedSynth& operator=(const SequencedSynth&) = delete;
 
     bool load(const char* host_path) override {
         std::ifstream file(host_path, std::ios::binary);
@@ -74,21 +77,22 @@ private:
         }
         // A reset of all controllers sets the volume back on the device too.
         if (status == control_change && ((message >> 8) & 0x7F) == 121) {
-            midiOutShortMsg(device_, message);
+            output_(message);
             channel_volumes_[channel] = default_channel_volume;
             send_channel_volume(channel);
             return;
         }
-        midiOutShortMsg(device_, message);
+        output_(message);
     }
 
     void send_channel_volume(uint32_t channel) {
         const long scaled = std::lround(channel_volumes_[channel] * volume_factor_);
-        midiOutShortMsg(device_, (control_change | channel) | (channel_volume << 8) |
+        output_((control_change | channel) | (channel_volume << 8) |
                                      (static_cast<uint32_t>(std::clamp(scaled, 0L, 127L)) << 16));
     }
 
-    HMIDIOUT device_;
+    std::function<void(uint32_t)> output_;
+    std::function<void()> release_;
     std::mutex mutex_;  // the game's volume and the sequencer's sends
     std::array<uint8_t, 16> channel_volumes_{};
     float volume_factor_ = 1.0f;
@@ -105,5 +109,13 @@ std::unique_ptr<MusicSynth> make_midi_out_synth() {
         std::fprintf(stderr, "wendrix2: music is off: the system has no MIDI output\n");
         return nullptr;
     }
-    return std::make_unique<MidiOutSynth>(device);
+    return std::make_unique<SequencedSynth>([device](uint32_t message) { midiOutShortMsg(device, message); },
+                                            [device] {
+                                                midiOutReset(device);
+                                                midiOutClose(device);
+                                            });
+}
+
+std::unique_ptr<MusicSynth> make_silent_sequenced_synth() {
+    return std::make_unique<SequencedSynth>([](uint32_t) {}, [] {});
 }
