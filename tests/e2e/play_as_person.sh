@@ -226,7 +226,8 @@ cp "$settings" "$work/before-sonvale.gxf"
 pid=$!
 sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
     fail "sonvale: no window titled Sonvale appeared while it ran, within $e2e_limit s"
-wait_until_painted "$sonvale" "$work/sonvale.png" || fail "sonvale: its window was not painted within $e2e_limit s"
+# Windows draws the dialog in a few flat greys, without smoothed text.
+wait_until_painted "$sonvale" "$work/sonvale.png" 4 || fail "sonvale: its window was not painted within $e2e_limit s"
 xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
 tap space
 tap Return

@@ -13,7 +13,7 @@ zip=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 . "$(dirname "$0")/../e2e/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools Xvfb xdotool import identify od cmp unzip
+    require_tools Xvfb xdotool xwininfo import identify od cmp unzip
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
@@ -37,7 +37,8 @@ run_changing_volume() {
     game_window >/dev/null
     wait_for_title "volume $2" "$work/$2.png"
     focus_game_window
-    hold "$2" 0.3
+    # Held long enough to outlast Wine's hand-over of the focus to the game.
+    hold "$2" 1
     hold Escape 0.3
     wait_for_clean_exit "volume $2"
 }
@@ -59,8 +60,20 @@ dir="$work/no-pat"
 cp -R "$game_data" "$dir"
 rm "$dir/gxp/pat.gxp" "$dir/dat/wdcnf.gxf"
 start_game "$dir"
-box=$(find_window --name '^wendrix2$') || fail "no-pat: no message box within $e2e_limit s"
-wait_until_painted "$box" "$work/no-pat-box.png" || fail "no-pat: the box was not painted"
+# The game's window, of the same name but another case, comes and goes
+# first: the box is what is still shown once the start-up has failed.
+until_time=$(deadline)
+while :; do
+    box=$(xdo search --onlyvisible --name '^wendrix2$' 2>/dev/null | tail -n 1 || true)
+    if [ -n "$box" ] && xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' &&
+        timeout "$e2e_limit" import -window "$box" "$work/no-pat-box.png" 2>/dev/null &&
+        [ "$(colours_of "$work/no-pat-box.png")" -gt 4 ]; then
+        break
+    fi
+    seconds_left "$until_time" || fail "no-pat: no message box shown within $e2e_limit s"
+    kill -0 "$pid" 2>/dev/null || fail "no-pat: the game ended without a message box"
+    sleep 0.2
+done
 grep -q "cannot load gxp/pat.gxp" "$dir.log" || fail "no-pat: the failure line is not on standard error: $(cat "$dir.log")"
 xdo windowfocus --sync "$box" || fail "no-pat: the box cannot take the focus"
 tap Return
@@ -79,7 +92,7 @@ start_game "$work/elsewhere" "$work/unzipped/Wendrix2/wendrix2.exe"
 game_window >/dev/null
 wait_for_title zip "$work/zip.png"
 focus_game_window
-hold F4 0.3
+hold F4 1
 hold Escape 0.3
 wait_for_clean_exit zip
 [ "$(volume "$work/unzipped/Wendrix2")" -lt "$(volume "$game_data")" ] || fail "zip: the settings were not saved in the game's folder"

@@ -113,13 +113,16 @@ focus_game_window() {
     done
 }
 
-# wait_until_painted WINDOW PICTURE: polls screenshots of WINDOW (an id or
-# root) into PICTURE until it shows more than a handful of colours (a window
-# can be mapped a moment before it is painted). Status 1 when the limit passed.
+# wait_until_painted WINDOW PICTURE [COLOURS]: polls screenshots of WINDOW
+# (an id or root) into PICTURE until it shows more than COLOURS colours (8
+# by default: a window can be mapped a moment before it is painted). Status
+# 1 when the limit passed.
 wait_until_painted() {
     until_time=$(deadline)
     while seconds_left "$until_time"; do
-        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null && [ "$(colours_of "$2")" -gt 8 ]; then return 0; fi
+        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null && [ "$(colours_of "$2")" -gt "${3:-8}" ]; then
+            return 0
+        fi
         sleep 0.2
     done
     return 1
