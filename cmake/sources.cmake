@@ -23,6 +23,10 @@ list(REMOVE_ITEM WENDRIX2_GAME_SOURCES ${WENDRIX2_GAME_ENTRY})
 
 # The port's options file, flags, layout and pause, without SDL.
 file(GLOB WENDRIX2_PORT_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/port/*.cpp)
+# Its directory lock is the system's own: flock on POSIX, an unshared file on Windows.
+set(WENDRIX2_PORT_WINDOWS_SOURCES ${WENDRIX2_PORT_SOURCES})
+list(REMOVE_ITEM WENDRIX2_PORT_SOURCES ${WENDRIX2_ROOT}/src/platform/port/windows_directory_lock.cpp)
+list(REMOVE_ITEM WENDRIX2_PORT_WINDOWS_SOURCES ${WENDRIX2_ROOT}/src/platform/port/directory_lock.cpp)
 # The MIDI synthesizer on FluidSynth.
 file(GLOB WENDRIX2_SYNTH_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/synth/*.cpp)
 # The desktop platform on SDL.

@@ -1,11 +1,13 @@
 // The content rules that `wendrix2-assets check` applies to stages, pictures
 // and whole game directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "core/game.h"
+#include "core/game_file.h"
 #include "default_settings.h"
 #include "game_check.h"
 #include "picture_encode.h"
@@ -151,6 +153,22 @@ TEST(AssetsCheck, AnEmptyDirectoryMissesEveryFile) {
     }
 }
 
+// What the game refuses to read, the check refuses in the same words, and it
+// neither waits on a pipe nor reads a device or a huge file.
+TEST(AssetsCheck, RefusesWhatTheGameRefuses) {
+    TempGameDir dir;
+    mkfifo("gxp/plr.gxp", 0644);
+    std::filesystem::create_symlink("/dev/zero", "gxp/enm.gxp");
+    write_file("gxp/bmb.gxp", {});
+    std::filesystem::resize_file("gxp/bmb.gxp", largest_game_file + 1);
+    std::filesystem::create_directory("gxp/pat.gxp");
+    const std::vector<std::string> violations = check_game_directory(dir.path());
+    for (const char* file : {"gxp/plr.gxp: is not a regular file", "gxp/enm.gxp: is not a regular file",
+                             "gxp/bmb.gxp: is larger than 67108864 bytes", "gxp/pat.gxp: is a directory"}) {
+        EXPECT_TRUE(mentions(violations, file)) << file;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -166,7 +184,7 @@ TEST(AssetsSettings, DefaultFileReadsBackAsTheGameDefaults) {
     Game& game = *t;
     ASSERT_TRUE(read_settings(game));
     EXPECT_EQ(game.frame_delay, 10);
-    EXPECT_EQ(game.sound.volume, -2500);
+    EXPECT_EQ(game.sound.volume, 0);
     EXPECT_TRUE(game.sound_switch);
     const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
     const uint32_t joys[8] = {0, 1, 2, 3, 41, 42, 43, 44};

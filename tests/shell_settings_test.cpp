@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "shell/settings.h"
@@ -73,6 +75,8 @@ struct LengthCase {
     uint32_t key0;
     uint32_t joy7;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << "a file of " << c.length << " bytes"; }
 
 class SettingsLength : public testing::TestWithParam<LengthCase> {};
 

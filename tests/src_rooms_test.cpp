@@ -35,7 +35,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth", "platform/windows"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
+    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port", "platform/sdl"}},
     {"sonvale", {"files", "platform/windows"}},
     {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
 };
@@ -43,7 +43,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
 // The machine's libraries, which only the platform rooms (and the tools'
 // windows) may include.
 const std::regex machine_library(R"(^(SDL2?/|SDL[_.]|fluidsynth|emscripten|windows\.h|gtk/))");
-const std::set<std::string> rooms_with_machine_libraries = {"files",          "platform/sdl", "platform/synth",
+const std::set<std::string> rooms_with_machine_libraries = {"files",          "platform/port", "platform/sdl", "platform/synth",
                                                             "platform/web",   "platform/windows", "sonvale",
                                                             "setup"};
 

@@ -6,7 +6,7 @@
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
 # box change nothing; the Display page saves the one option chosen; a missing
-# file is reported and not made. Then the
+# file is reported and not made; SIGTERM and SIGINT end it. Then the
 # command line in a table of cases, with every kind of bad file, and last
 # the clicks again under a window manager.
 # Buttons are found on the screenshot by their shape, not at fixed places.
@@ -348,6 +348,24 @@ tap Escape
 wait_for_clean_exit missing
 [ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
 echo "setup_tool.sh: without a settings file the window says so and OK makes none"
+
+# ==== 4b. Ctrl+C and kill end the tool's window at once ====
+# start_setup runs it under timeout, which passes each signal on; what SDL
+# would catch, the tool leaves as it is, so each signal ends it.
+fresh_game_dir
+for signal in TERM INT; do
+    start_setup "signal $signal"
+    shoot_setup "signal-$signal"
+    kill -"$signal" "$pid"
+    until_time=$(deadline)
+    while kill -0 "$pid" 2>/dev/null; do
+        seconds_left "$until_time" || fail "signal $signal: the tool still runs after $e2e_limit s"
+        sleep 0.1
+    done
+    wait "$pid" 2>/dev/null || true
+    pid=""
+done
+echo "setup_tool.sh: SIGTERM and SIGINT each end the tool's window"
 
 # ==== 5. The command line, the real program, in a table of cases ====
 # cli_case NAME FILE EXIT TEXT ARGUMENTS...: with the settings file made as

@@ -43,11 +43,13 @@ fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path
 constexpr const char* program_suffix = "";
 #endif
 
+#ifndef _WIN32
 // Adds `options` to the sanitizer option variable `name` of the environment.
 std::string with_options(const char* name, const std::string& options) {
     const char* current = std::getenv(name);
     return std::string(name) + "=" + (current != nullptr && *current != '\0' ? std::string(current) + ":" : "") + options;
 }
+#endif
 
 std::string last_lines(const std::string& text, int count) {
     size_t at = text.size();

@@ -92,7 +92,7 @@ std::string command_line_help() {
     return help + help_entry("--help", "print this and exit") + help_entry("--version", "print the version and exit");
 }
 
-PortStart start_port(int argc, const char* const* argv, const char* program) {
+PortStart read_port_flags(int argc, const char* const* argv, const char* program) {
 #ifdef _WIN32
     // From here on, a line on standard error reaches the player in a box.
     start_failure_box(program);
@@ -113,14 +113,19 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
     if (!line.problems.empty()) {
         for (const std::string& problem : line.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
         start.exit_code = 2;
-        return start;
     }
-    start.file_path = options_file_name;
 #ifdef _WIN32
-    const GameFolder folder = enter_game_folder();
-    if (!folder.options_file.empty()) start.file_path = folder.options_file;
-    start.settings_file = folder.settings_file;
+    if (start.exit_code < 0) {
+        const GameFolder folder = enter_game_folder();
+        start.file_path = folder.options_file;
+        start.settings_file = folder.settings_file;
+    }
 #endif
+    return start;
+}
+
+void load_port_options(PortStart& start, int argc, const char* const* argv, const char* program) {
+    if (start.file_path.empty()) start.file_path = options_file_name;
     const OptionsLoad load = load_options(start.file_path, start.file);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     if (!load.exists) {
@@ -129,5 +134,4 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
     }
     start.run = start.file;
     parse_command_line(argc, argv, start.run);
-    return start;
 }
