@@ -31,7 +31,10 @@ list(REMOVE_ITEM WENDRIX2_PORT_WINDOWS_SOURCES ${WENDRIX2_ROOT}/src/platform/por
 file(GLOB WENDRIX2_SYNTH_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/synth/*.cpp)
 # The desktop platform on SDL.
 file(GLOB WENDRIX2_SDL_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/sdl/*.cpp)
-# The page's platform around the SDL one, with the page's synthesizer.
+# Its screenshots need libpng, which the page's build has not: the page leaves them out.
+set(WENDRIX2_SDL_SCREENSHOT_SOURCES ${WENDRIX2_ROOT}/src/platform/sdl/sdl_screenshot.cpp)
+list(REMOVE_ITEM WENDRIX2_SDL_SOURCES ${WENDRIX2_SDL_SCREENSHOT_SOURCES})
+# The page's platform around the SDL one, with the page's sound output.
 file(GLOB WENDRIX2_WEB_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/web/*.cpp)
 # The Win32 pieces of the Windows build, under the SDL and headless platforms.
 file(GLOB WENDRIX2_WINDOWS_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/windows/*.cpp)
@@ -45,5 +48,5 @@ set(SONVALE_WIN32_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_win32.cpp ${WENDR
 
 # wendrix2-setup: its files and command line, and its window.
 set(WENDRIX2_SETUP_SOURCES ${WENDRIX2_ROOT}/src/setup/bindings_file.cpp ${WENDRIX2_ROOT}/src/setup/setup_choices.cpp
-    ${WENDRIX2_ROOT}/src/setup/command_line.cpp)
+    ${WENDRIX2_ROOT}/src/setup/setup_save.cpp ${WENDRIX2_ROOT}/src/setup/command_line.cpp)
 set(WENDRIX2_SETUP_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/setup/main.cpp ${WENDRIX2_ROOT}/src/setup/setup_window.cpp)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/settings_layout.h"
 #include "setup/bindings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     const BindingsLoad load = load_bindings(path);
-    if ((load.status == BindingsRead::short_file) != (size < settings_length)) __builtin_trap();
+    if ((load.status == BindingsRead::short_file) != (size < settings_file_size)) __builtin_trap();
     bindings_problem(path, load);
     return 0;
 }

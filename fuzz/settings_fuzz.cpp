@@ -10,6 +10,7 @@
 
 #include "core/game.h"
 #include "files/files.h"
+#include "formats/settings_layout.h"
 #include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/settings.h"

@@ -6,10 +6,13 @@ include(GNUInstallDirs)
 
 set(PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(PACKAGING_WORK_DIR ${CMAKE_BINARY_DIR}/packaging)
-set(WENDRIX2_HOMEPAGE "https://wendrix2.example.org" CACHE STRING
-    "The project's home page; the package and the AppStream screenshots point there")
+# Where the project is published. What is not set is left out of the
+# package and its metadata, never filled with a made-up address.
+set(WENDRIX2_HOMEPAGE "" CACHE STRING "The project's home page, for the package and its AppStream metadata")
+set(WENDRIX2_SCREENSHOTS_URL "" CACHE STRING
+    "Where docs/screenshots/ is served (a URL ending in /), for the AppStream screenshots")
 set(WENDRIX2_MAINTAINER "The Wendrix2 developers <developers@wendrix2.example.org>" CACHE STRING
-    "The package's maintainer, as name <address>")
+    "The package's maintainer, as name <address> (Debian requires one)")
 
 # The release date of this version, from its entry "## VERSION - DATE" in CHANGELOG.md.
 string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
@@ -20,6 +23,9 @@ endif()
 string(REGEX REPLACE "^## .* - " "" WENDRIX2_RELEASE_DATE "${release_line}")
 execute_process(COMMAND date -u -R -d "${WENDRIX2_RELEASE_DATE} 12:00"
     OUTPUT_VARIABLE WENDRIX2_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+# Generated files carry the release's date, not the build's.
+execute_process(COMMAND date -u +%s -d "${WENDRIX2_RELEASE_DATE} 12:00"
+    OUTPUT_VARIABLE WENDRIX2_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 # The programs the player starts, each through a launcher of its own name.
 set(LAUNCHED_PROGRAMS wendrix2 sonvale)
@@ -52,6 +58,9 @@ set(PACKAGING_FILES "")
 set(METAINFO_BINARIES "")
 foreach(PROGRAM ${LAUNCHED_PROGRAMS})
     install(TARGETS ${PROGRAM} RUNTIME DESTINATION ${PROGRAMS_INSTALL_DIR})
+    # The compilers' version notes are of no use to a player.
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PROGRAMS_INSTALL_DIR}/${PROGRAM}\" COMMAND_ERROR_IS_FATAL ANY)")
     set(SELF_QUERIES "")
     if(PROGRAM IN_LIST PROGRAMS_WITH_OPTIONS)
         set(SELF_QUERIES "--help --version")
@@ -63,7 +72,8 @@ foreach(PROGRAM ${LAUNCHED_PROGRAMS})
         set(page ${PACKAGING_WORK_DIR}/man/${PROGRAM}.6)
         configure_file(${PACKAGING_DIR}/man/${PROGRAM}.6.scd ${page}.scd @ONLY)
         add_custom_command(OUTPUT ${page}.gz
-            COMMAND sh -c "\"$1\" < \"$2\" > \"$3\" && gzip -9 -n -f \"$3\"" sh ${SCDOC} ${page}.scd ${page}
+            COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${WENDRIX2_RELEASE_EPOCH}
+                sh -c "\"$1\" < \"$2\" > \"$3\" && gzip -9 -n -f \"$3\"" sh ${SCDOC} ${page}.scd ${page}
             DEPENDS ${page}.scd
             COMMENT "Man page ${PROGRAM}(6)" VERBATIM)
         list(APPEND PACKAGING_FILES ${page}.gz)
@@ -104,6 +114,26 @@ foreach(size 16 22 24 32 48 64 128 256)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME wendrix2.png)
 endforeach()
 install(FILES ${PACKAGING_DIR}/icons/wendrix2.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+set(METAINFO_LINKS "")
+if(WENDRIX2_HOMEPAGE)
+    string(APPEND METAINFO_LINKS "  <url type=\"homepage\">${WENDRIX2_HOMEPAGE}</url>\n")
+endif()
+if(WENDRIX2_SCREENSHOTS_URL)
+    set(screenshots
+        "title.png|The title" "meadow.png|The meadow, the first stage" "glacier.png|The slippery glacier"
+        "foundry.png|The foundry" "lair.png|The machine's lair")
+    string(APPEND METAINFO_LINKS "  <screenshots>\n")
+    set(screenshot_type " type=\"default\"")
+    foreach(screenshot ${screenshots})
+        string(REPLACE "|" ";" parts "${screenshot}")
+        list(GET parts 0 file)
+        list(GET parts 1 caption)
+        string(APPEND METAINFO_LINKS "    <screenshot${screenshot_type}>\n      <caption>${caption}</caption>\n"
+            "      <image>${WENDRIX2_SCREENSHOTS_URL}${file}</image>\n    </screenshot>\n")
+        set(screenshot_type "")
+    endforeach()
+    string(APPEND METAINFO_LINKS "  </screenshots>\n")
+endif()
 configure_file(${PACKAGING_DIR}/org.wendrix2.Wendrix2.metainfo.xml.in
     ${PACKAGING_WORK_DIR}/org.wendrix2.Wendrix2.metainfo.xml @ONLY)
 install(FILES ${PACKAGING_WORK_DIR}/org.wendrix2.Wendrix2.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -116,7 +146,13 @@ add_custom_command(OUTPUT ${PACKAGING_WORK_DIR}/changelog.gz
     DEPENDS ${PACKAGING_WORK_DIR}/changelog
     COMMENT "Debian changelog" VERBATIM)
 list(APPEND PACKAGING_FILES ${PACKAGING_WORK_DIR}/changelog.gz)
-install(FILES ${PACKAGING_DIR}/copyright ${PACKAGING_WORK_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(WENDRIX2_HOMEPAGE)
+    set(WENDRIX2_COPYRIGHT_SOURCE "${WENDRIX2_HOMEPAGE}")
+else()
+    set(WENDRIX2_COPYRIGHT_SOURCE "the Wendrix2 source tree this package was built from")
+endif()
+configure_file(${PACKAGING_DIR}/copyright.in ${PACKAGING_WORK_DIR}/copyright @ONLY)
+install(FILES ${PACKAGING_WORK_DIR}/copyright ${PACKAGING_WORK_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 add_custom_target(packaging_files ALL DEPENDS ${PACKAGING_FILES})
 
@@ -139,11 +175,16 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WENDRIX2_HOMEPAGE}")
+if(WENDRIX2_HOMEPAGE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WENDRIX2_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${WENDRIX2_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | fluid-soundfont-gm")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic")
+# Sonvale speaks only Japanese: any of Debian's fonts with its glyphs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic")
+# notify-send: a launcher started from a menu shows why it cannot start.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libnotify-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
@@ -151,7 +192,7 @@ include(CPack)
 # checkers, and the installed game played under Xvfb. Not in sanitized or fuzz
 # builds, whose programs are not for installing. One at a time: cpack builds
 # the build directory's preinstall target, which two at once could race on.
-if(NOT WENDRIX2_SANITIZE AND NOT WENDRIX2_FUZZ)
+if(WENDRIX2_TESTS AND NOT WENDRIX2_SANITIZE AND NOT WENDRIX2_FUZZ)
     file(GLOB PACKAGE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/package/*.sh)
     foreach(script ${PACKAGE_TESTS})
         get_filename_component(name ${script} NAME_WE)

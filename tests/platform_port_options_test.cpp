@@ -68,6 +68,8 @@ TEST(PortOptions, EachProblemIsOneLineNamingFileLineAndKeyAndKeepsTheDefault) {
         {"vsync = yes", "wendrix2.cfg:1: bad value 'yes' for key 'vsync'"},
         {"# fine\n\n\nfullscreen", "wendrix2.cfg:4: not a 'key = value' line: 'fullscreen'"},
         {"focus_loss =", "wendrix2.cfg:1: bad value '' for key 'focus_loss'"},
+        {"window_width = 99999", "wendrix2.cfg:1: bad value '99999' for key 'window_width' (0 or 64..16384); "
+                                 "the default is used"},
     };
     for (const Case& c : cases) {
         PortOptions options;
@@ -77,6 +79,25 @@ TEST(PortOptions, EachProblemIsOneLineNamingFileLineAndKeyAndKeepsTheDefault) {
         EXPECT_EQ(problems[0].rfind(c.message, 0), 0u) << problems[0];
         EXPECT_EQ(options, PortOptions{}) << c.text;
     }
+}
+
+// A bad line leaves what the lines before it gave, and says so.
+TEST(PortOptions, ABadValueAfterAGoodOneKeepsTheGoodOneAndSaysSo) {
+    PortOptions options;
+    const auto problems = parse_options("scale = integer\nvsync = on\nscale = blurry\nvsync = maybe\n"
+                                        "display = tv\nscale = nearest\nscale = huge",
+                                        "wendrix2.cfg", options);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0], "wendrix2.cfg:3: bad value 'blurry' for key 'scale' (sharp|integer|nearest); "
+                           "'integer' of line 1 is kept");
+    EXPECT_EQ(problems[1], "wendrix2.cfg:4: bad value 'maybe' for key 'vsync' (on|off); 'on' of line 2 is kept");
+    EXPECT_EQ(problems[2], "wendrix2.cfg:5: bad value 'tv' for key 'display' (fullscreen|window); "
+                           "the default is used");
+    EXPECT_EQ(problems[3], "wendrix2.cfg:7: bad value 'huge' for key 'scale' (sharp|integer|nearest); "
+                           "'nearest' of line 6 is kept");
+    EXPECT_EQ(options.scale, ScaleMode::nearest);
+    EXPECT_TRUE(options.vsync);
+    EXPECT_EQ(options.display, DisplayMode::fullscreen);
 }
 
 TEST(PortOptions, GarbageNeverStopsTheRead) {
@@ -93,7 +114,7 @@ TEST(PortOptions, AMissingFileIsWrittenWithEveryKeyAndACommentAboveEach) {
     const OptionsLoad load = load_options(options_file_name, options);
     EXPECT_FALSE(load.exists);
     EXPECT_TRUE(load.problems.empty());
-    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_TRUE(save_options(options_file_name, options).ok());
 
     const std::string text = file_text(options_file_name);
     for (const char* key : {"display", "window_width", "window_height", "scale", "focus_loss", "pause_key", "vsync"}) {
@@ -118,7 +139,7 @@ TEST(PortOptions, SavingRewritesOnlyChangedKeysAndKeepsEverythingElse) {
     EXPECT_EQ(load_options(options_file_name, options).problems.size(), 2u);
     options.window_width = 1920;
     options.window_height = 1440;
-    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_TRUE(save_options(options_file_name, options).ok());
     const std::string after = file_text(options_file_name);
     EXPECT_EQ(after.rfind("# mine\nscale=integer   \r\nwindow_width = 1920\n  # about the height\n"
                           "window_height = 1440\ncolour = blue\nvsync = off\n# the end\n",
@@ -129,7 +150,7 @@ TEST(PortOptions, SavingRewritesOnlyChangedKeysAndKeepsEverythingElse) {
     EXPECT_NE(after.find("\npause_key = on\n"), std::string::npos);
 
     // Nothing changed: the text stays as it is.
-    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_TRUE(save_options(options_file_name, options).ok());
     EXPECT_EQ(file_text(options_file_name), after);
 }
 
@@ -141,7 +162,7 @@ TEST(PortOptions, AReadOnlyFileIsNeverRewritten) {
     EXPECT_TRUE(load_options(options_file_name, options).problems.empty());
     options.window_width = 1280;
     options.window_height = 960;
-    EXPECT_NE(save_options(options_file_name, options), "");
+    EXPECT_EQ(save_options(options_file_name, options).fault, FileFault::read_only);
     EXPECT_EQ(file_text(options_file_name), "scale = nearest\n");
 }
 
@@ -189,13 +210,14 @@ TEST(PortOptions, FileProblemsSayWhy) {
     EXPECT_EQ(load_options(options_file_name, options).problems,
               std::vector<std::string>{"wendrix2.cfg: is larger than 16384 bytes, the most allowed; the defaults "
                                        "are used"});
-    EXPECT_EQ(save_options(options_file_name, options),
+    EXPECT_EQ(file_message(options_file_name, save_options(options_file_name, options)),
               "wendrix2.cfg: is larger than 16384 bytes, the most allowed, not rewritten");
     std::filesystem::remove(options_file_name);
     std::ofstream(options_file_name) << "scale = nearest\n";
     chmod(options_file_name, 0444);
     options.vsync = true;
-    EXPECT_EQ(save_options(options_file_name, options), "wendrix2.cfg: is read-only, not rewritten");
+    EXPECT_EQ(file_message(options_file_name, save_options(options_file_name, options)),
+              "wendrix2.cfg: is read-only, not rewritten");
     if (geteuid() != 0) {
         chmod(options_file_name, 0);
         EXPECT_EQ(load_options(options_file_name, options).problems,
@@ -210,14 +232,14 @@ TEST(PortOptions, ALinkedFileStaysALink) {
     std::filesystem::create_symlink("real.cfg", options_file_name);
     PortOptions options;
     options.vsync = true;
-    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_TRUE(save_options(options_file_name, options).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));
     PortOptions again;
     load_options("real.cfg", again);
     EXPECT_TRUE(again.vsync);
     std::filesystem::remove(options_file_name);
     std::filesystem::create_symlink(options_file_name, options_file_name);
-    EXPECT_EQ(save_options(options_file_name, options),
+    EXPECT_EQ(file_message(options_file_name, save_options(options_file_name, options)),
               "wendrix2.cfg: cannot be opened: Too many levels of symbolic links, not rewritten");
     EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));
 }

@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/port/port_layout.h"
 #include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/sdl_window.h"
 #include "support/fixtures.h"
@@ -166,6 +167,29 @@ TEST_P(DummyScreen, ShowsTheFrameAndAPaletteChangeAloneRecoloursIt) {
     recolour_frame(presenter, frame.data(), 700, palette);
     EXPECT_EQ(shown_at(10, 240), 0x00FF00u);
     EXPECT_EQ(shown_at(630, 240), 0x00FF00u);
+}
+
+TEST_P(DummyScreen, TheVolumeBarShowsOverThePictureForASecondAndNeverInTheFrame) {
+    const std::vector<uint8_t> frame(640 * 480, 1);
+    PaletteEntry palette[256] = {};
+    palette[1] = {255, 0, 0, 0};
+    const PictureLayout layout = lay_out_picture(output_width, output_height, 640, 480, ScaleMode::nearest);
+    const int cell = std::max(1, layout.height / 160);
+    const size_t lit = static_cast<size_t>(layout.y + layout.height - 8 * cell) * output_width + layout.x + 6 * cell;
+    const size_t unlit = lit + 45 * cell;  // past a level of 50
+    present_frame(presenter, frame.data(), 640, palette);
+    EXPECT_EQ(shown()[lit], 0xFF0000u);
+
+    show_volume_bar(presenter, 50);
+    present_frame(presenter, frame.data(), 640, palette);
+    EXPECT_EQ(shown()[lit], 0xFFFFFFu);
+    EXPECT_EQ(shown()[unlit], 0x000000u);
+    EXPECT_EQ(presenter.frame.pixels, frame);  // the game's frame is as it was
+
+    presenter.marks.volume_until_ns = 0;  // the second has passed
+    present_frame(presenter, frame.data(), 640, palette);
+    EXPECT_EQ(shown()[lit], 0xFF0000u);
+    EXPECT_EQ(shown()[unlit], 0xFF0000u);
 }
 
 TEST_P(DummyScreen, PresentsAreAtLeastASixtiethOfASecondApart) {

@@ -5,7 +5,9 @@
 #include <csignal>
 
 #include <filesystem>
+#include <string>
 
+#include "formats/settings_layout.h"
 #include "sonvale/sound_switch_file.h"
 #include "support/fixtures.h"
 
@@ -21,10 +23,11 @@ std::vector<uint8_t> bytes_of_length(size_t length) {
 
 TEST(SonvaleFile, WritesOnlyByteFive) {
     TempGameDir dir;
+    std::string reason;
     for (bool checked : {true, false}) {
         const std::vector<uint8_t> before = bytes_of_length(70);
         write_file(settings_file_path, before);
-        ASSERT_EQ(save_sound_switch(settings_file_path, checked), SoundSwitchSave::saved);
+        ASSERT_EQ(save_sound_switch(settings_file_path, checked, reason), SoundSwitchSave::saved);
         std::vector<uint8_t> expected = before;
         expected[5] = checked ? 1 : 0;
         EXPECT_EQ(read_file(settings_file_path), expected);
@@ -33,28 +36,33 @@ TEST(SonvaleFile, WritesOnlyByteFive) {
 
 TEST(SonvaleFile, AFiveByteFileGrowsToSix) {
     TempGameDir dir;
+    std::string reason;
     write_file(settings_file_path, bytes_of_length(5));
-    ASSERT_EQ(save_sound_switch(settings_file_path, false), SoundSwitchSave::saved);
+    ASSERT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::saved);
     std::vector<uint8_t> expected = bytes_of_length(5);
     expected.push_back(0);
     EXPECT_EQ(read_file(settings_file_path), expected);
 }
 
-TEST(SonvaleFile, CannotOpenChangesNothing) {
+TEST(SonvaleFile, CannotOpenChangesNothingAndSaysWhy) {
     TempGameDir dir;
+    std::string reason;
     // Missing: never created.
-    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(reason, "does not exist");
     EXPECT_FALSE(file_exists(settings_file_path));
     // Read-only.
     write_file(settings_file_path, bytes_of_length(70));
     chmod(settings_file_path, 0444);
-    EXPECT_EQ(save_sound_switch(settings_file_path, false), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(reason, "is read-only");
     chmod(settings_file_path, 0644);
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(70));
     // A directory in its place.
     std::filesystem::remove(settings_file_path);
     std::filesystem::create_directory(settings_file_path);
-    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(reason, "is a directory");
 }
 
 TEST(SonvaleFile, AFailedWriteIsReported) {
@@ -67,16 +75,19 @@ TEST(SonvaleFile, AFailedWriteIsReported) {
     rlimit five = before;
     five.rlim_cur = 5;
     setrlimit(RLIMIT_FSIZE, &five);
-    const SoundSwitchSave saved = save_sound_switch(settings_file_path, true);
+    std::string reason;
+    const SoundSwitchSave saved = save_sound_switch(settings_file_path, true, reason);
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(saved, SoundSwitchSave::write_failed);
+    EXPECT_NE(reason, "");
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(5));
 }
 
 TEST(SonvaleFile, WhatIsNoFileIsNotWaitedOn) {
     TempGameDir dir;
     mkfifo(settings_file_path, 0644);
-    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
-    EXPECT_EQ(save_sound_switch("/dev/null", true), SoundSwitchSave::cannot_open);
+    std::string reason;
+    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch("/dev/null", true, reason), SoundSwitchSave::cannot_open);
 }

@@ -18,10 +18,11 @@ namespace {
 // rooms listed before it. A room is a folder of
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
+    {"formats", {}},
     {"files", {}},
     {"platform", {}},
     {"platform/windows", {"platform"}},
-    {"platform/port", {"files", "platform/windows"}},
+    {"platform/port", {"formats", "files", "platform/windows"}},
     {"pixels", {}},
     {"mix", {"platform"}},
     {"core", {"files", "platform", "pixels", "mix"}},
@@ -33,11 +34,12 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
     {"platform/synth", {"platform"}},
     {"platform/headless", {"platform", "platform/port", "platform/synth", "platform/windows"}},
-    {"platform/sdl", {"platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
-    {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port", "platform/sdl"}},
-    {"sonvale", {"files", "platform/windows"}},
-    {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
+    {"platform/sdl", {"files", "platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
+    {"platform/web", {"platform", "platform/sdl"}},
+    {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port",
+               "platform/sdl"}},
+    {"sonvale", {"formats", "files", "platform/windows"}},
+    {"setup", {"formats", "files", "platform/port", "platform/sdl", "input"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'

@@ -1,6 +1,7 @@
-// The page around the game: loads FluidSynth's module and the game's, keeps
-// the settings file in the browser's IndexedDB, starts the game on a click
-// (browsers allow sound only after one), pauses the game while the page is
+// The page around the game: loads the game's module (FluidSynth's goes to
+// the audio worklet when the game opens its sound), keeps the settings file
+// in the browser's IndexedDB, starts the game on a click (browsers allow
+// sound only after one), pauses the game while the page is
 // hidden, unfocused or showing its menu, and offers a new start at the end.
 // The layout, the keys, the touch controls and the download have files of
 // their own (layout.js, keys.js, touch.js, loading.js).
@@ -10,7 +11,6 @@ const packagedData = '/packaged/dat';
 const dataFolder = '/game/dat';
 const settingsName = 'wdcnf.gxf';
 const savedSettings = dataFolder + '/' + settingsName;
-const soundSwitchByte = 5;
 // The game's scan code of Escape, which ends it.
 const escapeCode = 1;
 // Sonvale's own messages.
@@ -29,15 +29,6 @@ function loadScript(src) {
         script.onerror = () => reject(new Error('cannot load ' + src));
         document.head.appendChild(script);
     });
-}
-
-// js-synthesizer's libfluidsynth is a plain script that fills, and keeps
-// using, the global Module; the game's module has a name of its own.
-async function loadFluidSynth() {
-    const ready = new Promise((resolve) => { window.Module = { onRuntimeInitialized: resolve }; });
-    await loadScript(loading.scriptUrl('libfluidsynth.js'));
-    await ready;
-    return window.Module;
 }
 
 function syncFiles(game, populate) {
@@ -88,7 +79,7 @@ function saveFiles(game) {
 
 function showSoundSwitch(game) {
     const box = element('sound');
-    box.checked = game.FS.readFile(savedSettings)[soundSwitchByte] === 1;
+    box.checked = game._web_sound_switch_on() === 1;
     box.disabled = false;
     box.addEventListener('change', async () => {
         const result = game._web_save_sound_switch(box.checked ? 1 : 0);
@@ -204,20 +195,19 @@ async function main() {
     window.addEventListener('blur', () => { page.blurred = true; updatePause(); });
     window.addEventListener('focus', () => { page.blurred = false; updatePause(); });
     try {
-        // The two modules load side by side; the game calls the synth only once it runs.
         await loading.downloadAll();
         // After the download, so that the offline copy comes from the browser's cache, not the network again.
         loading.keepOffline(() => page.started, (message) => { element('storage-message').textContent = message; });
-        const fluidLoading = loadFluidSynth();
         await loadScript(loading.scriptUrl('wendrix2.js'));
         const game = await createWendrix2({
             ...loading.moduleFiles(),
+            // The audio worklet takes FluidSynth's module as downloaded.
+            locateWorkletScript: (name) => (name === 'libfluidsynth.js' ? loading.scriptUrl(name) : name),
             canvas: element('canvas'),
             gameEnded: gameEnded,
             onAbort: (what) => loading.fail('The game stopped: ' + what + '. Reloading the page starts it afresh.'),
         });
         await keepSettingsInBrowser(game);
-        game.fluid = await fluidLoading;
         page.game = game;
         showSoundSwitch(game);
         keys.attach(game, keyHooks);

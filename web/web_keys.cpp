@@ -12,6 +12,7 @@
 
 #include "core/game.h"
 #include "files/files.h"
+#include "formats/settings_layout.h"
 #include "setup/bindings_file.h"
 #include "setup/setup_choices.h"
 
@@ -36,12 +37,12 @@ Bindings layout_bindings(Bindings bindings, int layout) {
 // this build would wait on the browser's storage in the middle of a call from
 // the page. The page stores the folder itself afterwards.
 bool write_bindings(const Bindings& bindings) {
-    return write_file_at(settings_path, bindings_offset, binding_bytes(bindings)).ok();
+    return write_file_at(settings_file_path, settings_key_binding_at, binding_bytes(bindings)).ok();
 }
 
 // 0 saved, 1 the file cannot be written.
 int save(const Bindings& bindings) {
-    if (load_bindings(settings_path).status != BindingsRead::ok || !write_bindings(bindings)) return 1;
+    if (load_bindings(settings_file_path).status != BindingsRead::ok || !write_bindings(bindings)) return 1;
     if (game_with_keys != nullptr) {
         std::copy(std::begin(bindings.key), std::end(bindings.key), game_with_keys->key_binding);
     }
@@ -56,7 +57,7 @@ extern "C" {
 
 // The layout the bindings are: 0 keypad, 1 laptop, 2 another.
 EMSCRIPTEN_KEEPALIVE int web_key_layout() {
-    const Bindings bindings = load_bindings(settings_path).bindings;
+    const Bindings bindings = load_bindings(settings_file_path).bindings;
     for (int layout : {keypad_layout, laptop_layout}) {
         if (layout_bindings(bindings, layout) == bindings) return layout;
     }
@@ -64,19 +65,19 @@ EMSCRIPTEN_KEEPALIVE int web_key_layout() {
 }
 
 EMSCRIPTEN_KEEPALIVE int web_choose_key_layout(int layout) {
-    return save(layout_bindings(load_bindings(settings_path).bindings, layout));
+    return save(layout_bindings(load_bindings(settings_file_path).bindings, layout));
 }
 
 EMSCRIPTEN_KEEPALIVE int web_bind_key(int action, int code) {
     if (action < 0 || action >= 8 || code <= 0 || code > 255) return 1;
-    Bindings bindings = load_bindings(settings_path).bindings;
+    Bindings bindings = load_bindings(settings_file_path).bindings;
     bindings.key[action] = static_cast<uint32_t>(code);
     return save(bindings);
 }
 
 EMSCRIPTEN_KEEPALIVE int web_key_of_action(int action) {
     if (action < 0 || action >= 8) return 0;
-    return static_cast<int>(load_bindings(settings_path).bindings.key[action]);
+    return static_cast<int>(load_bindings(settings_file_path).bindings.key[action]);
 }
 
 // A key as a person reads it: "Keypad 1", "Z".

@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
+#include "files/files.h"
+#include "formats/settings_layout.h"
 #include "platform/web/web_platform.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
@@ -38,17 +41,26 @@ extern "C" {
 // The sound check box of the page, written as Sonvale writes it: 0 saved,
 // 1 the file cannot be opened, 2 the write failed.
 EMSCRIPTEN_KEEPALIVE int web_save_sound_switch(int checked) {
-    return static_cast<int>(save_sound_switch(settings_file_path, checked != 0));
+    std::string reason;
+    return static_cast<int>(save_sound_switch(settings_file_path, checked != 0, reason));
+}
+
+// The sound switch as the game will read it from the settings file: on when
+// its byte is 1, and when the file cannot be read or does not reach it.
+EMSCRIPTEN_KEEPALIVE int web_sound_switch_on() {
+    std::vector<uint8_t> bytes;
+    if (!read_file_limited(settings_file_path, largest_settings_file, bytes).ok()) return default_sound_switch;
+    return settings_over_defaults(bytes.data(), bytes.size())[settings_sound_switch_at] == sound_switch_on;
 }
 
 // The game's records as the headless runner dumps them, with the frames
-// presented so far as the call count; empty before the game starts.
+// made so far as the call count; empty before the game starts.
 EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
     static std::string line;
     line.clear();
     if (running_game != nullptr) {
         Platform& platform = *running_game->platform;
-        line = state_json_line(*running_game, presented_frames(), platform.tick_count(),
+        line = state_json_line(*running_game, game_frames(), platform.tick_count(),
                                {});
     }
     return line.c_str();

@@ -57,9 +57,13 @@ bool load_effect(Game& game, const char* file, int slot) {
     if (!parsed) return report_effect_failure(host, "not a sound effect file (RIFF \"GXFS\" with a format and data)");
     std::optional<EffectBuffer> buffer = create_effect_buffer(*parsed, mixer->rate);
     if (!buffer) return report_effect_failure(host, "its sound format cannot be played");
-    AudioLock lock(game);
-    mixer->voices[slot].playing = false;
-    mixer->effects[slot] = std::move(buffer);
+    {
+        AudioLock lock(game);
+        mixer->voices[slot].playing = false;
+        mixer->effects[slot] = std::move(buffer);
+    }
+    const EffectBuffer& kept = *mixer->effects[slot];
+    game.platform->audio().mirror_effect(slot, kept.samples.data(), kept.samples.size(), kept.frames);
     return true;
 }
 
@@ -67,8 +71,11 @@ void play_effect(Game& game, Effect effect) {
     game.platform->audio().note_event("effect", effect);
     Mixer* mixer = game.sound.primary.get();
     if (mixer == nullptr || effect < 0 || effect >= effect_count) return;
-    AudioLock lock(game);
-    start_voice(*mixer, effect);
+    {
+        AudioLock lock(game);
+        start_voice(*mixer, effect);
+    }
+    if (mixer->effects[effect]) game.platform->audio().mirror_voice_start(effect);
 }
 
 void play_effect_if_on(Game& game, Effect effect) {
@@ -79,16 +86,22 @@ void set_master_volume(Game& game, int32_t volume) {
     Mixer* mixer = game.sound.primary.get();
     if (mixer == nullptr || volume > loudest_volume || volume < quietest_volume) return;
     const float gain = volume_gain(volume);
-    AudioLock lock(game);
-    mixer->gain = gain;
-    if (mixer->music != nullptr) mixer->music->set_output_gain(gain);
+    {
+        AudioLock lock(game);
+        mixer->gain = gain;
+        if (mixer->music != nullptr) mixer->music->set_output_gain(gain);
+    }
+    game.platform->audio().mirror_gain(gain);
 }
 
 void stop_effects(Game& game) {
     Mixer* mixer = game.sound.primary.get();
     if (mixer == nullptr) return;
-    AudioLock lock(game);
-    stop_voices(*mixer);
+    {
+        AudioLock lock(game);
+        stop_voices(*mixer);
+    }
+    game.platform->audio().mirror_voices_stop();
 }
 
 void release_effects(Game& game) {
@@ -101,6 +114,7 @@ void release_effects(Game& game) {
         stop_voices(*mixer);
         for (int slot = 0; slot < effect_count; ++slot) released[slot] = std::exchange(mixer->effects[slot], std::nullopt);
     }
+    game.platform->audio().mirror_voices_stop();
 }
 
 void close_sound(Game& game) {

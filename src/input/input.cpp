@@ -52,14 +52,21 @@ void open_joystick(Game& game) {
 }
 
 // Computed wide: a volume read from the settings file may lie anywhere.
+void report_volume(Game& game) {
+    const int64_t from_quietest = int64_t{game.sound.volume} - volume_quietest;
+    game.platform->volume_changed(static_cast<int>(from_quietest * 100 / (volume_loudest - volume_quietest)));
+}
+
 void raise_volume(Game& game) {
     game.sound.volume = static_cast<int32_t>(std::min<int64_t>(int64_t{game.sound.volume} + volume_step, volume_loudest));
     set_master_volume(game, game.sound.volume);
+    report_volume(game);
 }
 
 void lower_volume(Game& game) {
     game.sound.volume = static_cast<int32_t>(std::max<int64_t>(int64_t{game.sound.volume} - volume_step, volume_quietest));
     set_master_volume(game, game.sound.volume);
+    report_volume(game);
 }
 
 void advance_stage_skip(Game& game, const uint8_t* keys) {

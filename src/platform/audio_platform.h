@@ -1,6 +1,7 @@
 // Audio output and the MIDI synthesizer, as the game's audio code uses them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,4 +56,16 @@ public:
     virtual std::unique_ptr<MusicSynth> create_synth(int rate) = 0;
     // Told of every effect and music start or stop, for tests and the runner.
     virtual void note_event(const char* what, int which) = 0;
+
+    // An output that mixes where the game's memory cannot be reached (a
+    // page's audio thread) never calls `fill`: it mixes as mix_audio does,
+    // from its own copy of the effects, and is told here of every change the
+    // game makes to the mix. An output that calls `fill` ignores them.
+    // `samples` are interleaved stereo, as much as the file delivered;
+    // `frames` is the effect's whole length.
+    virtual void mirror_effect(int /*slot*/, const int16_t* /*samples*/, size_t /*sample_count*/,
+                               int64_t /*frames*/) {}
+    virtual void mirror_voice_start(int /*slot*/) {}
+    virtual void mirror_voices_stop() {}
+    virtual void mirror_gain(float /*gain*/) {}
 };

@@ -43,6 +43,12 @@ public:
     virtual std::string window_problem() const { return {}; }
     virtual bool drain_messages() = 0;
     virtual void hide_cursor() = 0;
+    // The keys the eight actions are bound to (scan codes): a key of the
+    // platform's own, such as a screenshot key, gives way to a binding.
+    virtual void keys_bound(const uint32_t (&codes)[8]) { (void)codes; }
+    // The volume keys changed the volume, now `percent` of the way from the
+    // quietest to the loudest: a platform may show it.
+    virtual void volume_changed(int percent) { (void)percent; }
 
     // Wrapping millisecond tick count and sleep.
     virtual uint32_t tick_count() = 0;

@@ -1,5 +1,5 @@
-// The bindings in the game's settings file: bytes 6 to 69 of dat/wdcnf.gxf,
-// eight keyboard scan codes then eight joystick codes, u32 little-endian.
+// The bindings in the game's settings file: from its key bindings to its end,
+// eight keyboard scan codes then eight joystick codes (formats/settings_layout.h).
 // The setup tool writes these bytes and no other, never creates the file and
 // replaces it in one step.
 #pragma once
@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* settings_path = "dat/wdcnf.gxf";
-inline constexpr size_t settings_length = 70;
-inline constexpr size_t bindings_offset = 6;
+#include "files/files.h"
+#include "formats/settings_layout.h"
 
 struct Bindings {
-    uint32_t key[8];
-    uint32_t joy[8];
+    uint32_t key[settings_binding_count];
+    uint32_t joy[settings_binding_count];
     bool operator==(const Bindings&) const = default;
 };
 
@@ -35,14 +34,14 @@ struct BindingsLoad {
 
 BindingsLoad load_bindings(const std::string& path);
 
-// The 64 bytes that stand for the bindings at bindings_offset.
+// The bytes that stand for the bindings, from settings_key_binding_at to the file's end.
 std::vector<uint8_t> binding_bytes(const Bindings& bindings);
 
 // One line saying what is wrong with the file and what the game does with
 // it; "" when the file is whole.
 std::string bindings_problem(const std::string& path, const BindingsLoad& load);
 
-// Writes the bindings into bytes 6 to 69 of the existing file at `path`; the
-// file's other bytes are taken as they are at the moment of saving. Returns
-// "" on success, else one line saying why nothing was changed.
-std::string save_bindings(const std::string& path, const Bindings& bindings);
+// Writes the bindings into their bytes of the existing file at `path`; the
+// file's other bytes are taken as they are at the moment of saving. A
+// failure's reason says why nothing was changed.
+FileResult save_bindings(const std::string& path, const Bindings& bindings);

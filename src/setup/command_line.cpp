@@ -4,9 +4,11 @@
 #include <optional>
 #include <sstream>
 
+#include "formats/settings_layout.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "setup/setup_choices.h"
+#include "setup/setup_save.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ changes what they say and saves, for scripts and machines without a desktop.
   --bind-joy ACTION=CODE bind a controller button B0-B31 or a stick direction
                          UP, DOWN, LEFT, RIGHT, e.g. --bind-joy jump=B1
   --preset laptop        keys every laptop has: fire Z, jump X, action2 C,
-                         action3 V, up/down/left/right the cursor keys
+                         action3 V, up/down/left/right the cursor keys;
+                         and volume_overlay=on (no volume display there)
   --preset defaults      the game's own keys (fire keypad 1, jump keypad 2,
                          action2 keypad 3, action3 keypad 6, the cursor keys)
                          and controller buttons (B0-B3, the stick)
@@ -32,10 +35,14 @@ const char* const help_after_set = R"(  --help                 show this text
 ACTION is one of fire, jump, action2, action3, up, down, left, right; the
 game reads fire, jump, left and right. KEY is a key's name as --show prints
 it or its short name (SPACE, NUMPAD1, LEFT, RETURN ...), case ignored.
-The keys are saved in bytes 6 to 69 of dat/wdcnf.gxf, which must exist;
-no other byte changes. Exit code: 0 done, 1 a file could not be saved,
-2 a bad argument.
 )";
+
+std::string help_end() {
+    return "The keys are saved in bytes " + std::to_string(settings_key_binding_at) + " to " +
+           std::to_string(settings_file_size - 1) + " of " + settings_file_path +
+           ", which must exist;\nno other byte changes. Exit code: 0 done, 1 a file could not be saved,\n"
+           "2 a bad argument.\n";
+}
 
 // The --set entry of the help: every display option with its values, wrapped
 // in the column of the entries' texts.
@@ -88,14 +95,14 @@ bool split_pair(const std::string& text, std::pair<std::string, std::string>& ou
 }
 
 void show(std::ostream& out, const Bindings& bindings, const PortOptions& options) {
-    out << "Keyboard (dat/wdcnf.gxf):\n";
+    out << "Keyboard (" << settings_file_path << "):\n";
     for (int i = 0; i < 8; ++i) {
         const std::string twice = also_bound_key(bindings, i);
         out << "  " << std::left << std::setw(8) << action_names[i].id << " " << std::setw(14)
             << key_text(bindings.key[i]) << " " << action_names[i].role
             << (twice.empty() ? "" : "; also bound to " + twice) << "\n";
     }
-    out << "Controller (dat/wdcnf.gxf):\n";
+    out << "Controller (" << settings_file_path << "):\n";
     for (int i = 0; i < 8; ++i) {
         const std::string twice = also_bound_joy(bindings, i);
         out << "  " << std::left << std::setw(8) << action_names[i].id << " " << joy_text(bindings.joy[i])
@@ -125,7 +132,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             option = option.substr(0, equals);
         }
         if (option == "--help") {
-            out << help_before_set << set_help() << help_after_set;
+            out << help_before_set << set_help() << help_after_set << help_end();
             return 0;
         }
         if (option == "--version") {
@@ -169,7 +176,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         }
     }
 
-    const BindingsLoad load = load_bindings(settings_path);
+    const BindingsLoad load = load_bindings(settings_file_path);
     Bindings bindings = load.bindings;
     for (const std::string& preset : change.presets) {
         if (preset == "laptop") {
@@ -184,25 +191,30 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     PortOptions options;
     for (const std::string& problem : load_options(options_file_name, options).problems) err << problem << "\n";
     const PortOptions loaded_options = options;
+    for (const std::string& preset : change.presets) {
+        if (preset == "laptop") apply_laptop_options(options);
+    }
     for (const auto& [key, value] : change.sets) set_option(options, key, value);
+    for (const auto& [action, key] : change.binds) {
+        if (const std::string reason = reserved_key_reason(*key_code_of_name(key), options.screenshot_key); !reason.empty()) {
+            return bad(key + " cannot be bound: " + reason);
+        }
+    }
 
     const bool binds = !change.presets.empty() || !change.binds.empty() || !change.joy_binds.empty();
-    if (binds) {
-        const std::string problem = save_bindings(settings_path, bindings);
-        if (!problem.empty()) {
-            err << "wendrix2-setup: " << problem << "\n";
-            return 1;
-        }
+    const SetupSave save = save_setup(binds ? std::optional(bindings) : std::nullopt,
+                                      options != loaded_options ? std::optional(options) : std::nullopt);
+    if (!save.problem.empty()) {
+        err << "wendrix2-setup: " << save.problem << "\n";
+        return 1;
     }
-    if (options != loaded_options) {
-        const std::string problem = save_options(options_file_name, options);
-        if (!problem.empty()) {
-            err << "wendrix2-setup: " << problem << "\n";
-            return 1;
-        }
+    if (!change.presets.empty() && !change.show) {
+        out << "Saved keys:";
+        for (int i = 0; i < 8; ++i) out << (i == 0 ? " " : ", ") << action_names[i].id << " " << key_text(bindings.key[i]);
+        out << "\n";
     }
     if (change.show) {
-        if (const std::string problem = bindings_problem(settings_path, load); !problem.empty()) {
+        if (const std::string problem = bindings_problem(settings_file_path, load); !problem.empty()) {
             out << "Note: " << problem << ".\n";
         }
         show(out, bindings, options);

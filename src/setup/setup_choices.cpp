@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "input/input.h"
 #include "input/key_names.h"
 
 namespace {
@@ -43,9 +44,27 @@ void apply_laptop_keys(Bindings& bindings) {
     std::copy(std::begin(laptop_keys), std::end(laptop_keys), bindings.key);
 }
 
+void apply_laptop_options(PortOptions& options) { options.volume_overlay = true; }
+
 std::string key_text(uint32_t code) {
     if (const KeyName* key = key_of_code(code)) return key->label;
     return "none (code " + std::to_string(code) + ")";
+}
+
+std::string reserved_key_reason(uint32_t code, bool screenshot_key) {
+    for (const char* name : {"F12", "SYSRQ"}) {
+        const KeyName* key = key_of_name(name);
+        if (screenshot_key && key != nullptr && code == key->code) {
+            return std::string(key->label) + " saves a screenshot (screenshot_key = off frees it)";
+        }
+    }
+    if (code == key_escape) return "Escape ends the game";
+    if (code == key_volume_up) return "F3 turns the game's volume up";
+    if (code == key_volume_down) return "F4 turns the game's volume down";
+    if (const KeyName* pause = key_of_name("PAUSE"); pause != nullptr && code == pause->code) {
+        return "Pause pauses the game";
+    }
+    return "";
 }
 
 std::optional<uint32_t> key_code_of_name(std::string_view name) {

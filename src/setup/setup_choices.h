@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/port/port_options.h"
 #include "setup/bindings_file.h"
 
 struct ActionName {
@@ -32,11 +33,19 @@ std::optional<int> action_of_name(std::string_view name);
 // Keys every laptop has: fire Z, jump X, action 2 C, action 3 V, the
 // directions on the cursor keys. Joystick bindings are left as they are.
 void apply_laptop_keys(Bindings& bindings);
+// A laptop shows nothing when its volume changes: the volume bar on.
+void apply_laptop_options(PortOptions& options);
 
 // A key binding as a person reads it: "Space", or "none (code 84)".
 std::string key_text(uint32_t code);
 // The scan code of a key name of the shared table, or none.
 std::optional<uint32_t> key_code_of_name(std::string_view name);
+
+// Why a key cannot be bound to an action, "" when it can: the keys the game
+// and its window act on themselves, which an action would fight with (Escape
+// on fire would end the game at its title).
+// With the screenshot key on, F12 and Print are the screenshot's.
+std::string reserved_key_reason(uint32_t code, bool screenshot_key);
 
 // Joystick codes: buttons 0-31 are "B0".."B31", the stick directions 41-44
 // are "UP", "DOWN", "LEFT", "RIGHT"; any other code holds nothing.

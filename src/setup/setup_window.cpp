@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "formats/settings_layout.h"
 #include "input/input.h"
 #include "input/key_names.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/setup_choices.h"
+#include "setup/setup_save.h"
 
 namespace {
 
@@ -132,9 +134,19 @@ void on_change_key(GtkButton* button, gpointer data) {
 void on_laptop_keys(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     apply_laptop_keys(setup.bindings);
+    // The Display page shows the laptop's options, for OK to save with the rest.
+    PortOptions laptop = setup.loaded_options;
+    apply_laptop_options(laptop);
+    for (size_t i = 0; i < std::size(port_option_table); ++i) {
+        const PortOptionRow& row = port_option_table[i];
+        if (row.kind == OptionKind::on_off && !setup.option_widgets[i].empty() &&
+            row.get(laptop) != row.get(setup.loaded_options)) {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.option_widgets[i].front()), row.get(laptop) != 0);
+        }
+    }
     setup.key_action = no_action;
     show_keys(setup);
-    set_key_status(setup, "Laptop keys: fire Z, jump X, action2 C, action3 V, the cursor keys.");
+    set_key_status(setup, "Laptop keys: fire Z, jump X, action2 C, action3 V, the cursor keys; the volume bar on.");
 }
 
 void on_default_keys(GtkButton*, gpointer data) {
@@ -173,6 +185,12 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     const KeyName* key = key_of_evdev(static_cast<int>(event->hardware_keycode) - 8);
     if (key == nullptr) {
         set_key_status(setup, "That key has no code the game can read; press another (Escape keeps " +
+                                  key_text(setup.bindings.key[action]) + ").");
+        return TRUE;
+    }
+    if (const std::string reason = reserved_key_reason(key->code, setup.loaded_options.screenshot_key);
+        !reason.empty()) {
+        set_key_status(setup, std::string(key->label) + " cannot be bound: " + reason + ". Press another (Escape keeps " +
                                   key_text(setup.bindings.key[action]) + ").");
         return TRUE;
     }
@@ -227,11 +245,15 @@ void on_joy_chosen(GtkComboBox* combo, gpointer data) {
 
 void on_press_joy(GtkButton* button, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    if (setup.watch == nullptr) {
-        set_joy_status(setup, "The controller cannot be read here; choose from the list.");
+    const int action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
+    // With nothing to press, the list of codes is offered instead of a wait.
+    if (setup.watch == nullptr || joystick_watch_name(*setup.watch).empty()) {
+        set_joy_status(setup, setup.watch == nullptr ? "The controller cannot be read here; choose from the list."
+                                                     : "No controller connected: choose from the list, or plug one in.");
+        gtk_combo_box_popup(GTK_COMBO_BOX(setup.joy_combos[action]));
         return;
     }
-    setup.joy_action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
+    setup.joy_action = action;
     setup.joy_released = false;
     set_joy_status(setup, std::string("Press a button or push the stick for ") + action_names[setup.joy_action].id +
                               " (Escape stops waiting).");
@@ -284,6 +306,9 @@ void on_default_joy(GtkButton*, gpointer data) {
 GtkWidget* controller_page(SetupWindow& setup) {
     for (int i = 0; i < 8; ++i) {
         setup.joy_combos[i] = gtk_combo_box_text_new();
+        // A list that opens below its box: one opened over its chosen row
+        // leaves a tall blank band above the first rows.
+        gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(setup.joy_combos[i]), 1);
         g_object_set_data(G_OBJECT(setup.joy_combos[i]), "action", GINT_TO_POINTER(i));
         g_signal_connect(setup.joy_combos[i], "changed", G_CALLBACK(on_joy_chosen), &setup);
     }
@@ -297,6 +322,26 @@ GtkWidget* controller_page(SetupWindow& setup) {
 
 // The widget of one option on the Display page, showing its value in
 // `options`; `widgets` gets the widgets that hold the value.
+// A number is 0 or from the row's smallest up. The spin steps from 0 straight
+// to the row's first step and back; a typed value below the smallest goes to
+// the nearer of 0 and the smallest.
+void keep_number_valid(GtkSpinButton* spin, gpointer data) {
+    const PortOptionRow& row = *static_cast<const PortOptionRow*>(data);
+    const int first = row.first_step != 0 ? row.first_step : row.smallest;
+    const int value = gtk_spin_button_get_value_as_int(spin);
+    const int before = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(spin), "before"));
+    int valid = value;
+    if (before == 0 && value == 1) {
+        valid = first;
+    } else if (before == first && value == first - 1) {
+        valid = 0;
+    } else if (value > 0 && value < row.smallest) {
+        valid = value * 2 < row.smallest ? 0 : row.smallest;
+    }
+    g_object_set_data(G_OBJECT(spin), "before", GINT_TO_POINTER(valid));
+    if (valid != value) gtk_spin_button_set_value(spin, valid);
+}
+
 GtkWidget* option_widget(const PortOptionRow& row, const PortOptions& options, std::vector<GtkWidget*>& widgets) {
     const std::string value = option_text(options, row.key);
     switch (row.kind) {
@@ -330,7 +375,10 @@ GtkWidget* option_widget(const PortOptionRow& row, const PortOptions& options, s
         }
         case OptionKind::number: {
             GtkWidget* spin = gtk_spin_button_new_with_range(0, row.largest, 1);
+            gtk_spin_button_set_increments(GTK_SPIN_BUTTON(spin), 1, 64);
             gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), row.get(options));
+            g_object_set_data(G_OBJECT(spin), "before", GINT_TO_POINTER(row.get(options)));
+            g_signal_connect(spin, "value-changed", G_CALLBACK(keep_number_valid), const_cast<PortOptionRow*>(&row));
             widgets.push_back(spin);
             return spin;
         }
@@ -357,6 +405,7 @@ std::string shown_value(const PortOptionRow& row, const std::vector<GtkWidget*>&
     }
     return "";
 }
+
 
 GtkWidget* display_page(SetupWindow& setup) {
     GtkWidget* grid = gtk_grid_new();
@@ -417,20 +466,19 @@ void on_ok(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     PortOptions options;
     if (const std::string problem = shown_options(setup, options); !problem.empty()) {
-        show_problem(setup, "Nothing was saved: " + problem + ".");
+        show_problem(setup, "Nothing was saved yet: " + problem +
+                                ". Correct it and press OK again; every page keeps its changes.");
         return;
     }
-    if (setup.bindings != setup.load.bindings) {
-        if (const std::string problem = save_bindings(settings_path, setup.bindings); !problem.empty()) {
-            show_problem(setup, problem + ".");
-            return;
-        }
-    }
-    if (options != setup.loaded_options) {
-        if (const std::string problem = save_options(options_file_name, options); !problem.empty()) {
-            show_problem(setup, problem + ".");
-            return;
-        }
+    const SetupSave save =
+        save_setup(setup.bindings != setup.load.bindings ? std::optional(setup.bindings) : std::nullopt,
+                   options != setup.loaded_options ? std::optional(options) : std::nullopt);
+    // What was saved is what the files hold now: OK again saves only the rest.
+    if (save.keys_saved) setup.load.bindings = setup.bindings;
+    if (save.options_saved) setup.loaded_options = options;
+    if (!save.problem.empty()) {
+        show_problem(setup, save.problem + ".");
+        return;
     }
     gtk_main_quit();
 }
@@ -450,10 +498,12 @@ int run_setup_window(int& argc, char**& argv) {
         return 1;
     }
     SetupWindow setup;
-    setup.load = load_bindings(settings_path);
+    setup.load = load_bindings(settings_file_path);
     setup.bindings = setup.load.bindings;
-    std::string notices = bindings_problem(settings_path, setup.load);
-    if (!notices.empty()) notices += ". OK can save the keys only into a whole 70-byte file.";
+    std::string notices = bindings_problem(settings_file_path, setup.load);
+    if (!notices.empty()) {
+        notices += ". OK can save the keys only into a whole " + std::to_string(settings_file_size) + "-byte file.";
+    }
     for (const std::string& problem : load_options(options_file_name, setup.loaded_options).problems) {
         notices += (notices.empty() ? "" : "\n") + problem;
     }

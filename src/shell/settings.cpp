@@ -1,6 +1,5 @@
 #include "shell/settings.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,65 +8,28 @@
 #include "core/game_file.h"
 #include "core/paths.h"
 #include "files/files.h"
+#include "formats/settings_layout.h"
 
 namespace {
 
-constexpr const char* settings_file = "dat\\wdcnf.gxf";
-constexpr size_t settings_size = 70;
-constexpr size_t volume_offset = 1;
-constexpr size_t switch_offset = 5;
-constexpr size_t key_binding_offset = 6;
-constexpr size_t joy_binding_offset = 38;
-
 std::string settings_path(const Game& game) {
-    return game.settings_file.empty() ? host_path(settings_file) : game.settings_file;
+    return game.settings_file.empty() ? host_path(settings_file_path) : game.settings_file;
 }
 
-void put32(uint8_t* at, uint32_t value) {
-    for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
-}
-
-uint32_t get32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
-void set_defaults(Game& game) {
-    game.frame_delay = default_frame_delay;
-    game.sound.volume = default_volume;
-    game.sound_switch = true;
-    for (int i = 0; i < 8; ++i) {
-        game.key_binding[i] = default_key_binding[i];
-        game.joy_binding[i] = default_joy_binding[i];
-    }
-}
-
-// The file's bytes laid over the fields in memory: a short file replaces only
-// the bytes it reaches.
-void fields_to_bytes(const Game& game, uint8_t* bytes) {
-    bytes[0] = game.frame_delay;
-    put32(bytes + volume_offset, static_cast<uint32_t>(game.sound.volume));
-    bytes[switch_offset] = game.sound_switch ? 1 : 0;
-    for (int i = 0; i < 8; ++i) {
-        put32(bytes + key_binding_offset + 4 * i, game.key_binding[i]);
-        put32(bytes + joy_binding_offset + 4 * i, game.joy_binding[i]);
-    }
-}
-
-void bytes_to_fields(const uint8_t* bytes, Game& game) {
-    game.frame_delay = bytes[0];
-    game.sound.volume = static_cast<int32_t>(get32(bytes + volume_offset));
-    game.sound_switch = bytes[switch_offset] == 1;
-    for (int i = 0; i < 8; ++i) {
-        game.key_binding[i] = get32(bytes + key_binding_offset + 4 * i);
-        game.joy_binding[i] = get32(bytes + joy_binding_offset + 4 * i);
+void bytes_to_fields(const SettingsBytes& bytes, Game& game) {
+    game.frame_delay = bytes[settings_frame_delay_at];
+    game.sound.volume = static_cast<int32_t>(settings_u32(bytes.data(), settings_volume_at));
+    game.sound_switch = bytes[settings_sound_switch_at] == sound_switch_on;
+    for (size_t i = 0; i < settings_binding_count; ++i) {
+        game.key_binding[i] = settings_u32(bytes.data(), settings_key_binding_at + 4 * i);
+        game.joy_binding[i] = settings_u32(bytes.data(), settings_joy_binding_at + 4 * i);
     }
 }
 
 }  // namespace
 
 bool read_settings(Game& game) {
-    set_defaults(game);
+    bytes_to_fields(default_settings_bytes(), game);
     const std::string path = settings_path(game);
     std::vector<uint8_t> file;
     const FileResult read = read_file_limited(path, largest_settings_file, file);
@@ -76,10 +38,7 @@ bool read_settings(Game& game) {
         if (read.fault != FileFault::missing) report_file_failure(path, read.reason + "; the defaults are used");
         return false;
     }
-    uint8_t bytes[settings_size];
-    fields_to_bytes(game, bytes);
-    std::copy_n(file.begin(), std::min(file.size(), settings_size), bytes);
-    bytes_to_fields(bytes, game);
+    bytes_to_fields(settings_over_defaults(file.data(), file.size()), game);
     return true;
 }
 
@@ -89,9 +48,9 @@ bool write_settings(Game& game) {
     std::vector<uint8_t> bytes;
     FileResult result = read_file_limited(path, largest_settings_file, bytes);
     if (result.ok() || result.fault == FileFault::missing) {
-        if (bytes.size() < switch_offset) bytes.resize(switch_offset);
-        bytes[0] = game.frame_delay;
-        put32(bytes.data() + volume_offset, static_cast<uint32_t>(game.sound.volume));
+        if (bytes.size() < settings_sound_switch_at) bytes.resize(settings_sound_switch_at);
+        bytes[settings_frame_delay_at] = game.frame_delay;
+        put_settings_u32(bytes.data(), settings_volume_at, static_cast<uint32_t>(game.sound.volume));
         result = replace_file(path, bytes);
     }
     if (result.ok()) return true;

@@ -67,6 +67,7 @@ std::string game_directory_problem() {
 bool start_up(Game& game) {
     Platform& platform = *game.platform;
     read_settings(game);
+    platform.keys_bound(game.key_binding);
 
     open_display(game, 640, 480, 8);
     if (!game.display.ready) return cannot("open the display");

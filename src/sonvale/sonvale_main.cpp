@@ -2,8 +2,11 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
+#include "formats/settings_layout.h"
 #include "sonvale/sonvale_dialog.h"
 #include "sonvale/sound_switch_file.h"
 
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("Usage: sonvale\nSwitches Wendrix2's sound on or off: run it in the game's directory,\n"
-                        "tick or clear the box and press OK (byte 5 of dat/wdcnf.gxf).\n");
+                        "tick or clear the box and press OK (byte %zu of %s).\n",
+                        settings_sound_switch_at, settings_file_path);
             return 0;
         }
         if (arg == "--version") {
@@ -105,7 +109,10 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (!gtk_init_check(&argc, &argv)) return 0;
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "sonvale: no display: the dialog cannot be shown, so the sound switch is unchanged\n");
+        return 1;
+    }
 
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, dialog_css, -1, nullptr);
@@ -148,10 +155,15 @@ int main(int argc, char** argv) {
     while (gtk_events_pending()) gtk_main_iteration();
 
     if (confirmed) {
-        switch (save_sound_switch(settings_file_path, checked)) {
-        case SoundSwitchSave::saved: break;
-        case SoundSwitchSave::cannot_open: show_message(cannot_open_text); break;
-        case SoundSwitchSave::write_failed: show_message(save_failed_text); break;
+        std::string reason;
+        const SoundSwitchSave saved = save_sound_switch(settings_file_path, checked, reason);
+        if (saved != SoundSwitchSave::saved) {
+            // The message keeps the original's words and names the file.
+            std::error_code error;
+            const std::string file = (std::filesystem::current_path(error) / settings_file_path).string();
+            const bool opened = saved == SoundSwitchSave::write_failed;
+            std::fprintf(stderr, "sonvale: cannot %s %s: %s\n", opened ? "write" : "open", file.c_str(), reason.c_str());
+            show_message((std::string(opened ? save_failed_text : cannot_open_text) + "\n" + file).c_str());
         }
     }
     g_object_unref(css);

@@ -2,12 +2,12 @@
 // settings file. Kept apart from the dialog so it is tested without a display.
 #pragma once
 
+#include <string>
+
 enum class SoundSwitchSave { saved, cannot_open, write_failed };
 
-// The settings file, relative to the game's directory.
-extern const char* const settings_file_path;
-
-// Writes 1 (checked) or 0 at offset 5 of an existing file, leaving every other
-// byte as it is. The file is never created; a read-only file, or anything
-// but a regular file, is not opened.
-SoundSwitchSave save_sound_switch(const char* path, bool checked);
+// Writes 1 (checked) or 0 at the sound switch's offset of an existing file,
+// leaving every other byte as it is. The file is never created; a read-only
+// file, or anything but a regular file, is not opened. On failure `reason`
+// says why.
+SoundSwitchSave save_sound_switch(const char* path, bool checked, std::string& reason);

@@ -16,11 +16,6 @@ fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
 begin_work bad_music.sh
-fail() {
-    echo "bad_music.sh: FAIL: $*" >&2
-    [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log" >&2
-    exit 1
-}
 
 dir="$work/game"
 cp -R "$build/game" "$dir"
@@ -28,8 +23,8 @@ head -c 1987 "$build/game/gxm/stg0.gxm" >"$dir/gxm/stg0.gxm"
 # The settings file is made old, so that the write at the end shows.
 touch -d 2001-01-01 "$dir/dat/wdcnf.gxf"
 
-(cd "$dir" && SDL_AUDIODRIVER=dummy exec "$build/wendrix2") >"$work/game.log" 2>&1 &
-pid=$!
+export SDL_AUDIODRIVER=dummy
+start_game "$dir" "$work/game.log"
 game_window >/dev/null
 wait_for_title title "$work/title.png"
 focus_game_window
@@ -41,9 +36,8 @@ until grep -q 'gxm/stg0.gxm' "$work/game.log"; do
     sleep 0.5
 done
 hold KP_1 0.2  # a shot, with its effect
-sleep 1        # the effect plays for a moment before Escape
-hold Escape 0.2
-wait_for_clean_exit "with a cut piece"
+sleep 1        # the effect plays for a moment, in which the game must not freeze, before Escape
+stop_game "with a cut piece"
 
 [ -n "$(find "$dir/dat/wdcnf.gxf" -newermt 2002-01-01)" ] || fail "the settings were not written"
 [ "$(wc -c <"$dir/dat/wdcnf.gxf" | tr -d ' ')" = 70 ] || fail "the settings file lost bytes"

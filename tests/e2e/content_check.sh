@@ -3,20 +3,20 @@
 # and the default settings file never replaces a player's.
 set -eu
 build=$1
+. "$(dirname "$0")/lib/common.sh"
 tool="$build/tools/assets/wendrix2-assets"
 # One line each: what was checked, or that there is no directory to check.
 test "$("$tool" check "$build/game" | wc -l)" -eq 1
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-if "$tool" check "$scratch/none" >"$scratch/out" 2>"$scratch/err"; then exit 1; fi
-test ! -s "$scratch/out"
-test "$(cat "$scratch/err")" = "wendrix2-assets check: $scratch/none does not exist"
-"$tool" default-settings "$scratch/wdcnf.gxf"
-test "$(wc -c < "$scratch/wdcnf.gxf")" -eq 70
-printf 'mine' > "$scratch/wdcnf.gxf"
-"$tool" default-settings "$scratch/wdcnf.gxf"
-test "$(cat "$scratch/wdcnf.gxf")" = "mine"
+begin_work content_check.sh
+if "$tool" check "$work/none" >"$work/out" 2>"$work/err"; then fail "a missing directory passed the check"; fi
+test ! -s "$work/out"
+test "$(cat "$work/err")" = "wendrix2-assets check: $work/none does not exist"
+"$tool" default-settings "$work/wdcnf.gxf"
+test "$(wc -c < "$work/wdcnf.gxf")" -eq 70
+printf 'mine' > "$work/wdcnf.gxf"
+"$tool" default-settings "$work/wdcnf.gxf"
+test "$(cat "$work/wdcnf.gxf")" = "mine"
 echo "check and default settings passed"
 
 # Every shipped picture, stage and effect converts to its editable form and
@@ -30,21 +30,21 @@ band_of() {
 }
 for file in "$build"/game/gxp/*.gxp; do
     name=$(basename "$file" .gxp)
-    "$tool" picture-to-png "$file" "$scratch/$name.png"
-    "$tool" picture-from-png "$scratch/$name.png" "$scratch/$name.gxp" --band "$(band_of "$name")"
-    cmp "$file" "$scratch/$name.gxp" || { echo "picture $name does not round-trip" >&2; exit 1; }
+    "$tool" picture-to-png "$file" "$work/$name.png"
+    "$tool" picture-from-png "$work/$name.png" "$work/$name.gxp" --band "$(band_of "$name")"
+    cmp "$file" "$work/$name.gxp" || fail "picture $name does not round-trip"
 done
 for file in "$build"/game/dat/stg*.std; do
     name=$(basename "$file" .std)
-    "$tool" stage-to-text "$file" "$scratch/$name.txt"
-    "$tool" stage-from-text "$scratch/$name.txt" "$scratch/$name.std"
-    cmp "$file" "$scratch/$name.std" || { echo "stage $name does not round-trip" >&2; exit 1; }
+    "$tool" stage-to-text "$file" "$work/$name.txt"
+    "$tool" stage-from-text "$work/$name.txt" "$work/$name.std"
+    cmp "$file" "$work/$name.std" || fail "stage $name does not round-trip"
 done
 for file in "$build"/game/gxw/*.gxw; do
     name=$(basename "$file" .gxw)
-    "$tool" effect-to-wav "$file" "$scratch/$name.wav"
-    "$tool" effect-from-wav "$scratch/$name.wav" "$scratch/$name.gxw"
-    cmp "$file" "$scratch/$name.gxw" || { echo "effect $name does not round-trip" >&2; exit 1; }
+    "$tool" effect-to-wav "$file" "$work/$name.wav"
+    "$tool" effect-from-wav "$work/$name.wav" "$work/$name.gxw"
+    cmp "$file" "$work/$name.gxw" || fail "effect $name does not round-trip"
 done
 for file in "$build"/game/gxm/*.gxm; do
     "$tool" midi-check "$file" > /dev/null

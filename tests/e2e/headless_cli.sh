@@ -3,10 +3,11 @@
 # Usage: headless_cli.sh BUILD_DIR SOURCE_DIR
 set -u
 runner=$(cd "$1" && pwd)/tools/headless/wendrix2-headless
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.sh"
+begin_work headless_cli.sh
+# Every case runs; a wrong one is counted, and the end fails with the count.
 failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+mismatch() { echo "headless_cli.sh: FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # expect CODE TEXT COMMAND...: the exit code is CODE and standard error (or
 # output) holds TEXT, unless TEXT is empty.
@@ -14,8 +15,8 @@ expect() {
     code=$1; text=$2; shift 2
     "$@" > "$work/out" 2>&1
     got=$?
-    [ "$got" = "$code" ] || fail "$*: exit code $got, expected $code"
-    [ -z "$text" ] || grep -q -- "$text" "$work/out" || fail "$*: output lacks \"$text\": $(cat "$work/out")"
+    [ "$got" = "$code" ] || mismatch "$*: exit code $got, expected $code"
+    [ -z "$text" ] || grep -q -- "$text" "$work/out" || mismatch "$*: output lacks \"$text\": $(cat "$work/out")"
 }
 
 expect 0 "--input FILE" "$runner" --help
@@ -44,20 +45,20 @@ printf '0 ESCAPE\n' > "$work/escape.txt"
 printf '\012\210\023\000\000\001' > "$game/dat/wdcnf.gxf"
 cp "$game/dat/wdcnf.gxf" "$work/settings-before"
 expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt"
-cmp -s "$work/settings-before" "$game/dat/wdcnf.gxf" || fail "without --write-settings the settings file changed"
+cmp -s "$work/settings-before" "$game/dat/wdcnf.gxf" || mismatch "without --write-settings the settings file changed"
 expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt" --write-settings
 [ "$(od -An -tu1 "$game/dat/wdcnf.gxf" | tr -s ' ')" = " 10 0 0 0 0 1" ] ||
-    fail "with --write-settings the settings file holds$(od -An -tu1 "$game/dat/wdcnf.gxf"), not 10 0 0 0 0 1"
+    mismatch "with --write-settings the settings file holds$(od -An -tu1 "$game/dat/wdcnf.gxf"), not 10 0 0 0 0 1"
 rm "$game/dat/wdcnf.gxf"
 expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt"
-[ ! -e "$game/dat/wdcnf.gxf" ] || fail "without --write-settings a settings file was made"
+[ ! -e "$game/dat/wdcnf.gxf" ] || mismatch "without --write-settings a settings file was made"
 # A settings file the game cannot read: the game's defaults and the game's
 # line, which names the player's file, not the copy.
 mkfifo "$game/dat/wdcnf.gxf"
 expect 0 "wendrix2: dat/wdcnf.gxf: is not a regular file; the defaults are used" \
     "$runner" --dir "$game" --input "$work/escape.txt"
-grep -q "/tmp\|wendrix2-headless-" "$work/out" && fail "a message names the runner's copy: $(cat "$work/out")"
+grep -q "/tmp\|wendrix2-headless-" "$work/out" && mismatch "a message names the runner's copy: $(cat "$work/out")"
 rm "$game/dat/wdcnf.gxf"
 
-[ $failures -eq 0 ] || exit 1
+[ "$failures" -eq 0 ] || fail "$failures of the cases above failed"
 echo "headless runner command line: all cases passed"

@@ -23,36 +23,9 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-play-XXXXXX")
+begin_work play_as_person.sh
 dir="$work/game"
-pid=""
 passed=0
-cleanup() {
-    status=$?
-    end_leftover_program
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "play_as_person.sh: screenshots and logs kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "play_as_person.sh: FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-
-# start_game NAME: the real game in $dir in the background, into $pid, its
-# sound written by SDL's file-writing driver to $work/NAME.raw.
-start_game() {
-    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" exec timeout $((5 * e2e_limit)) $emulator "$build/wendrix2$suffix") \
-        >"$work/$1.log" 2>&1 &
-    pid=$!
-}
 
 # shoot NAME: a screenshot of the whole screen, $work/NAME.png, and of the
 # game's window, $work/NAME-window.png.
@@ -162,17 +135,13 @@ wait_until_settled() {
     fail "$1: the screen kept changing for $e2e_limit s"
 }
 
-# stop_game NAME: Escape, then the exit code must be 0.
-stop_game() {
-    focus_game_window
-    hold Escape 0.2
-    wait_for_clean_exit "$1"
-}
-
 # play NAME: from the launch to Escape, as a person plays: the title, fire,
 # stage 0, running right, a jump and a shot.
 play() {
-    start_game "$1"
+    # The sound is written by SDL's file-writing driver to $work/NAME.raw.
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw"
+    export SDL_AUDIODRIVER SDL_DISKAUDIOFILE
+    start_game "$dir" "$work/$1.log"
     game_window >/dev/null
     wait_until_faded_in "$1-title"
     focus_game_window
@@ -192,9 +161,9 @@ play() {
     done
     hold KP_2 0.3  # jump
     hold KP_1 0.1  # fire
-    sleep 0.3
+    sleep 0.3      # the key is up between two shots, as a finger lifts it
     hold KP_1 0.1
-    sleep 0.5
+    sleep 0.5      # the shots fly a moment; the screenshot below checks only that a picture shows
     shoot "$1-before-escape"
     shown "$1-before-escape" || fail "$1: the screen before Escape is blank"
     kill -0 "$pid" 2>/dev/null || fail "$1: the game ended before Escape"

@@ -14,6 +14,7 @@ set -eu
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+. "$(dirname "$0")/lib/common.sh"
 runner=${WENDRIX2_RUNNER:-$build/tools/headless/wendrix2-headless}
 scripts="$source/content/playthrough"
 pictures="$source/tests/e2e/playthrough_pictures"
@@ -21,16 +22,10 @@ emulator=${WENDRIX2_EMULATOR:-}
 [ -f "$runner" ] || { echo "playthrough.sh: $runner is missing" >&2; exit 1; }
 [ -f "$build/game/dat/stg0.std" ] || { echo "playthrough.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-playthrough-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+begin_work playthrough.sh
 cp -R "$build/game" "$work/game"
 # The boss's random draws follow from the start tick the scripts were found with.
 tick=$(sed -n 's/.*--start-tick \([0-9]*\).*/\1/p' "$scripts/stg0.txt" | head -n 1)
-
-fail() {
-    echo "playthrough.sh: FAIL: $*" >&2
-    exit 1
-}
 
 header() { sed -n "s/^# $2: *//p" "$1"; }
 

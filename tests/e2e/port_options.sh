@@ -27,22 +27,20 @@ if outside_virtual_x && [ -z "${WENDRIX2_PORT_SCREEN:-}" ]; then
     esac
     # Without a screen: --help and --version print and end, touching no
     # file; with no display at all the game ends with one line.
-    cli=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-port-cli-XXXXXX")
-    trap 'rm -rf "$cli"' EXIT
+    begin_work port_options.sh cli
+    cli=$work
     for program in wendrix2 sonvale; do
         for flag in --help --version; do
-            (cd "$cli" && env -u DISPLAY "$build/$program" $flag >"$cli/out" 2>&1) ||
-                { echo "port_options.sh: FAIL: $program $flag did not exit 0" >&2; exit 1; }
-            [ -s "$cli/out" ] || { echo "port_options.sh: FAIL: $program $flag printed nothing" >&2; exit 1; }
-            [ -z "$(ls "$cli")" ] || [ "$(ls "$cli")" = out ] ||
-                { echo "port_options.sh: FAIL: $program $flag made $(ls "$cli")" >&2; exit 1; }
+            (cd "$cli" && env -u DISPLAY "$build/$program" $flag >"$cli/out" 2>&1) || fail "$program $flag did not exit 0"
+            [ -s "$cli/out" ] || fail "$program $flag printed nothing"
+            [ -z "$(ls "$cli")" ] || [ "$(ls "$cli")" = out ] || fail "$program $flag made $(ls "$cli")"
         done
     done
     cp -R "$build/game/." "$cli/"
     (cd "$cli" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/wendrix2" >"$cli/out" 2>&1) ||
-        { echo "port_options.sh: FAIL: with no display the game did not exit 0" >&2; exit 1; }
+        fail "with no display the game did not exit 0"
     [ "$(wc -l <"$cli/out")" -eq 1 ] && grep -q 'no display' "$cli/out" ||
-        { echo "port_options.sh: FAIL: with no display the game said: $(cat "$cli/out")" >&2; exit 1; }
+        fail "with no display the game said: $(cat "$cli/out")"
     echo "port_options.sh: --help and --version print and exit 0 touching nothing; no display: \"$(cat "$cli/out")\""
     [ "$case_name" = all ] || exit 0
     for screen in 1280x1024 1920x1080 2560x1440; do
@@ -53,32 +51,16 @@ if outside_virtual_x && [ -z "${WENDRIX2_PORT_SCREEN:-}" ]; then
 fi
 enter_virtual_x "${WENDRIX2_PORT_SCREEN}x24" "$0" "$@"
 
-game="$build/wendrix2"
 check="$build/tests/helpers/wendrix2-screen-check"
 export SDL_AUDIODRIVER=dummy
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-port-XXXXXX")
-pid=""
-wm_pid=""
-thief_pid=""
-cleanup() {
-    end_leftover_program
-    [ -z "$thief_pid" ] || kill "$thief_pid" 2>/dev/null || true
-    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 screen=$WENDRIX2_PORT_SCREEN
-fail() {
-    echo "port_options.sh: $screen: FAIL: $*" >&2
-    [ ! -s "$work/game.log" ] || { echo "--- the game's output:" >&2; tail -n 20 "$work/game.log" >&2; }
-    exit 1
-}
+begin_work port_options.sh "$screen"
 began=$(date +%s)
 say() { echo "port_options.sh: $screen: $(($(date +%s) - began)) s: $*"; }
 
-# The waits are for events, in seconds; generous, for a loaded machine and the sanitizers.
-limit=120
+# Full screen switches under a window manager take long on a loaded machine:
+# every wait here has twice the usual limit.
+e2e_limit=$((2 * e2e_limit))
 
 screen_width=${screen%x*}
 screen_height=${screen#*x}
@@ -88,34 +70,18 @@ cp -R "$build/game" "$work/game"
 (cd "$work/game" && "$build/tools/headless/wendrix2-headless" --calls 102 --snapshot 100,101 \
     --snapshot-dir "$work/frames" >/dev/null) || fail "the headless runner could not make the title's frames"
 
-# start_game ARGS...: the game in the game directory, in the background, into $pid.
-start_game() {
-    (cd "$work/game" && exec "$game" "$@") >>"$work/game.log" 2>&1 &
-    pid=$!
-}
-
-stop_game() {
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=""
-}
-
 # size_of WINDOW: "WIDTHxHEIGHT" as the X server has it.
 size_of() {
     xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# A wait ends at its deadline: limit seconds from its start.
-start_wait() { deadline=$(($(date +%s) + limit)); }
-waited_out() { [ "$(date +%s)" -ge "$deadline" ]; }
-
 # wait_for_size SIZE WHAT: the game's window comes to SIZE within the limit.
 wait_for_size() {
-    start_wait
+    until_time=$(deadline)
     while :; do
         size=$(size_of "$(game_window)")
         [ "$size" != "$1" ] || return 0
-        waited_out && fail "$2: the window is $size, not $1"
+        seconds_left "$until_time" || fail "$2: the window is $size, not $1"
         kill -0 "$pid" 2>/dev/null || fail "$2: the game ended"
         sleep 0.25
     done
@@ -125,11 +91,11 @@ wait_for_size() {
 # window) passes the check for MODE within the limit (the title fades in
 # first); the check's line is left in $work/check.txt.
 wait_for_picture() {
-    start_wait
+    until_time=$(deadline)
     while :; do
         import -window "${3:-root}" "$work/shot.png"
         "$check" "$1" "$work/shot.png" "$work"/frames/*.png >"$work/check.txt" && return 0
-        waited_out && fail "$2: $(cat "$work/check.txt")"
+        seconds_left "$until_time" || fail "$2: $(cat "$work/check.txt")"
         kill -0 "$pid" 2>/dev/null || fail "$2: the game ended"
         sleep 0.5
     done
@@ -153,9 +119,9 @@ paused_mark_shown() {
 
 # wait_for_mark WHAT: the mark appears within the limit.
 wait_for_mark() {
-    start_wait
+    until_time=$(deadline)
     until paused_mark_shown; do
-        waited_out && fail "$1: no PAUSED mark on the screen"
+        seconds_left "$until_time" || fail "$1: no PAUSED mark on the screen"
         sleep 0.5
     done
 }
@@ -175,12 +141,12 @@ frozen_for() {
 # running WHAT: the title changes again within the limit.
 running() {
     capture "$work/first.png"
-    start_wait
+    until_time=$(deadline)
     while :; do
         sleep 0.2
         capture "$work/again.png"
         cmp -s "$work/first.png" "$work/again.png" || return 0
-        waited_out && fail "$1: the screen stands still"
+        seconds_left "$until_time" || fail "$1: the screen stands still"
     done
 }
 
@@ -193,10 +159,10 @@ printf 'colour = blue\nscale = blurry\n' >"$work/game/wendrix2.cfg"
 for wm in none openbox; do
     if [ $wm = openbox ]; then
         openbox >"$work/openbox.log" 2>&1 &
-        wm_pid=$!
-        start_wait
+        end_with_script $!
+        until_time=$(deadline)
         until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-            waited_out && fail "openbox did not start"
+            seconds_left "$until_time" || fail "openbox did not start"
             sleep 0.25
         done
     fi
@@ -207,11 +173,11 @@ for wm in none openbox; do
         for mode in integer sharp nearest; do
             expected=$mode
             [ "$path:$mode" != surface:sharp ] || expected=integer
-            start_game --scale=$mode
+            start_game "$work/game" "$work/game.log" --scale=$mode
             wait_for_size "${screen_width}x${screen_height}" "$wm $path $mode: full screen"
             wait_for_picture $expected "$wm $path $mode"
             say "$wm, $path: $(cat "$work/check.txt")"
-            stop_game
+            end_game "$wm $path $mode"
         done
     done
     unset WENDRIX2_PRESENT
@@ -234,7 +200,7 @@ cp "$work/game/dat/wdcnf.gxf" "$work/settings.before"
 
 # Alt+Enter to a window and back, the game running all along; the window's
 # new size is kept in the options file and used at the next start.
-start_game
+start_game "$work/game" "$work/game.log"
 wait_for_size "${screen_width}x${screen_height}" "toggle: full screen"
 wait_for_picture $sharp_here "toggle: full screen"
 xdo windowactivate --sync "$(game_window)" 2>/dev/null || xdo windowfocus --sync "$(game_window)"
@@ -243,9 +209,9 @@ tap Return
 xdo keyup Alt_L
 wait_for_size "$windowed" "Alt+Enter to a window"
 xdo windowsize "$(game_window)" 800 600
-start_wait
+until_time=$(deadline)
 until grep -q '^window_width = 800$' "$work/game/wendrix2.cfg" && grep -q '^window_height = 600$' "$work/game/wendrix2.cfg"; do
-    waited_out && fail "the resized window was not kept: $(grep '^window_' "$work/game/wendrix2.cfg" | tr '\n' ' ')"
+    seconds_left "$until_time" || fail "the resized window was not kept: $(grep '^window_' "$work/game/wendrix2.cfg" | tr '\n' ' ')"
     sleep 0.25
 done
 xdo windowactivate --sync "$(game_window)" 2>/dev/null || xdo windowfocus --sync "$(game_window)"
@@ -254,8 +220,8 @@ tap Return
 xdo keyup Alt_L
 wait_for_size "${screen_width}x${screen_height}" "Alt+Enter back to full screen"
 running "after Alt+Enter twice"
-stop_game
-start_game --window
+end_game "after Alt+Enter twice"
+start_game "$work/game" "$work/game.log" --window
 wait_for_size 800x600 "the next start in a window"
 wait_for_picture $sharp_here "the kept window" "$(game_window)"
 say "$(cat "$work/check.txt")"
@@ -269,17 +235,18 @@ frozen_for 2 "Pause key"
 tap Pause
 running "Pause pressed again"
 paused_mark_shown && fail "the PAUSED mark stayed after the pause"
-stop_game
+end_game "Pause key"
 say "Pause key: frozen under the PAUSED mark, and on again"
 
 # --focus-loss=pause: an xterm holding the focus for 5 s pauses the game; it
 # goes on when the focus comes back.
 cp "$work/game/wendrix2.cfg" "$work/options.before"
-start_game --focus-loss=pause
+start_game "$work/game" "$work/game.log" --focus-loss=pause
 wait_for_picture $sharp_here "focus pause"
 xdo windowactivate --sync "$(game_window)"
 xterm -T focus-thief -e sleep 600 &
 thief_pid=$!
+end_with_script "$thief_pid"
 thief=$(find_window --name '^focus-thief$') || fail "no xterm window"
 xdo windowactivate --sync "$thief"
 wait_for_mark "focus lost"
@@ -287,17 +254,16 @@ frozen_for 5 "focus lost"
 kill -0 "$pid" 2>/dev/null || fail "the game ended when it lost the focus with --focus-loss=pause"
 xdo windowactivate --sync "$(game_window)"
 running "focus back"
-stop_game
+end_game "focus back"
 say "focus lost with --focus-loss=pause: paused for 5 s, on again with the focus"
 
 # The default: the focus lost ends the game at once, leaving the player's files as they were.
-start_game
+start_game "$work/game" "$work/game.log"
 wait_for_picture $sharp_here "focus quit"
 xdo windowactivate --sync "$(game_window)"
 xdo windowactivate --sync "$thief"
 wait_for_clean_exit "focus quit"
 kill "$thief_pid" 2>/dev/null || true
-thief_pid=""
 cmp -s "$work/settings.before" "$work/game/dat/wdcnf.gxf" || fail "focus quit: dat/wdcnf.gxf changed"
 cmp -s "$work/options.before" "$work/game/wendrix2.cfg" || fail "focus quit: wendrix2.cfg changed"
 say "focus lost by default: the game ended at once, exit 0, dat/wdcnf.gxf and wendrix2.cfg unchanged"

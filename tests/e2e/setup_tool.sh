@@ -25,31 +25,11 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-setup-XXXXXX")
+begin_work setup_tool.sh
 dir="$work/game"
 settings="$dir/dat/wdcnf.gxf"
 setup="$build/wendrix2-setup"
-pid=""
-wm=""
-cleanup() {
-    status=$?
-    end_leftover_program
-    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
-    if [ "$status" -eq 0 ]; then
-        rm -rf "$work"
-    else
-        echo "setup_tool.sh: screenshots and logs kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
-
-fail() {
-    echo "setup_tool.sh: FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+export SDL_AUDIODRIVER=dummy
 
 fresh_game_dir() {
     rm -rf "$dir"
@@ -72,6 +52,13 @@ start_setup() {
 
 # shoot_setup NAME: a screenshot of the tool's window, $work/NAME.png, once painted.
 shoot_setup() { wait_until_painted "$wid" "$work/$1.png" || fail "$1: the window shows nothing"; }
+
+# shoot_change NAME OLD: a screenshot of the tool's window, $work/NAME.png,
+# once it shows the effect of what was done since the screenshot OLD.
+shoot_change() {
+    wait_for_new_picture "$wid" "$work/$1.png" "$work/$2.png" ||
+        fail "$1: within $e2e_limit s the window showed nothing new since $2"
+}
 
 # buttons_in_column PICTURE X: the middle row of each push button that the
 # column X of the picture crosses, top to bottom. A button ends at a dark
@@ -99,12 +86,14 @@ buttons_in_column() {
 
 window_width() { identify -format '%w' "$work/$1.png"; }
 
-# click_at NAME X Y: a real click at window position X, Y.
+# click_at NAME X Y [EFFECT]: a real click at window position X, Y, once the
+# button under the pointer is drawn lit; with EFFECT, waits until the window
+# shows what the click did, in $work/EFFECT.png.
 click_at() {
-    xdo mousemove --window "$wid" "$2" "$3" || fail "$1: the pointer cannot move there"
-    sleep 0.2
+    xdo mousemove --sync --window "$wid" "$2" "$3" || fail "$1: the pointer cannot move there"
+    wait_for_new_picture "$wid" "$work/$1-pointed.png" || fail "$1: the window did not settle under the pointer"
     xdo click 1 || fail "$1: no click"
-    sleep 0.3
+    [ -z "${4:-}" ] || shoot_change "$4" "$1-pointed"
 }
 
 # The right-hand column crosses the eight Change buttons, then OK; the
@@ -113,12 +102,14 @@ right_column() { echo $(($(window_width "$1") - 30)); }
 change_button_row() { buttons_in_column "$work/$1.png" "$(right_column "$1")" | sed -n "$2p"; }
 ok_button_row() { buttons_in_column "$work/$1.png" "$(right_column "$1")" | tail -n 1; }
 
+# click_change NAME NUMBER WAITING: a click on the NUMBERth Change button of
+# the screenshot NAME; the window asking for the key is $work/WAITING.png.
 click_change() {
     count=$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | wc -l)
     [ "$count" -eq 9 ] || fail "$1: the right-hand column crosses $count buttons, not 8 Change and OK"
     y=$(change_button_row "$1" "$2")
     [ -n "$y" ] || fail "$1: no Change button number $2 on the screenshot"
-    click_at "$1" "$(right_column "$1")" "$y"
+    click_at "$1" "$(right_column "$1")" "$y" "$3"
 }
 # OK is the last button of the right-hand column, in the window's bottom row.
 click_ok() {
@@ -127,10 +118,11 @@ click_ok() {
         fail "$1: no OK button at the bottom right of the screenshot"
     click_at "$1" "$(right_column "$1")" "$y"
 }
+# click_laptop_keys NAME CHOSEN: the window with the keys chosen is $work/CHOSEN.png.
 click_laptop_keys() {
     y=$(buttons_in_column "$work/$1.png" 26 | tail -n 1)
     [ -n "$y" ] || fail "$1: no Laptop keys button on the screenshot"
-    click_at "$1" 26 "$y"
+    click_at "$1" 26 "$y" "$2"
 }
 
 # only_bindings_changed NAME BEFORE: the file is 70 bytes and differs from
@@ -170,11 +162,16 @@ jumping() { [ "$(player "$1" "$2" y)" -lt 369 ] && [ "$(player "$1" "$2" posture
 
 # ---- the real game ----
 
+# pixels_changed_from_title NAME: how many pixels of the screenshot NAME
+# differ from the steady title's.
+pixels_changed_from_title() {
+    compare -metric AE -fuzz 5% "$work/title.png" "$work/$1.png" null: 2>&1 || true
+}
+
 # space_starts_the_real_game: the title is shown and steady, then Space held
 # as a finger holds it leaves it; keypad 1 no longer does.
 space_starts_the_real_game() {
-    (cd "$dir" && SDL_AUDIODRIVER=dummy exec timeout 120 "$build/wendrix2") >"$work/game.log" 2>&1 &
-    pid=$!
+    start_game "$dir" "$work/game.log"
     game_window >/dev/null
     previous=""
     until_time=$(deadline)
@@ -193,24 +190,27 @@ space_starts_the_real_game() {
     done
     focus_game_window
     hold KP_1 0.3
+    # A second for the title to go, which it must not: nothing to wait for.
     sleep 1
     import -window root "$work/after-keypad.png"
-    kept=$(compare -metric AE -fuzz 5% "$work/title.png" "$work/after-keypad.png" null: 2>&1 || true)
     # The blinking prompt changes a little; starting a game changes most of it.
+    kept=$(pixels_changed_from_title after-keypad)
     more_than 100000 "$kept" || fail "real game: keypad 1, no longer fire, left the title ($kept pixels changed)"
-    presses=0
+    # Space is pressed again, as a person would, while the title stays.
+    until_time=$(deadline)
     while :; do
-        [ $presses -lt 5 ] || fail "real game: five presses of Space left the title on the screen"
         hold space 0.3
-        sleep 1.5
-        import -window root "$work/after-space.png"
-        differing=$(compare -metric AE -fuzz 5% "$work/title.png" "$work/after-space.png" null: 2>&1 || true)
-        more_than "$differing" 100000 && break
-        presses=$((presses + 1))
+        polls=0
+        while [ $polls -lt 10 ]; do
+            import -window root "$work/after-space.png"
+            more_than "$(pixels_changed_from_title after-space)" 100000 && break 2
+            polls=$((polls + 1))
+            sleep 0.2
+        done
+        seconds_left "$until_time" || fail "real game: Space, pressed for $e2e_limit s, left the title on the screen"
+        kill -0 "$pid" 2>/dev/null || fail "real game: it ended on the title"
     done
-    focus_game_window
-    hold Escape 0.2
-    wait_for_clean_exit "real game"
+    stop_game "real game"
 }
 
 # ==== 1. Change + key presses bind fire to Space and jump to X; OK clicked ====
@@ -218,14 +218,12 @@ fresh_game_dir
 cp "$settings" "$work/before.gxf"
 start_setup keys
 shoot_setup keyboard
-click_change keyboard 1
+click_change keyboard 1 keyboard-waiting
 tap space
-sleep 0.3
-shoot_setup keyboard-fire
-click_change keyboard-fire 2
+shoot_change keyboard-fire keyboard-waiting
+click_change keyboard-fire 2 keyboard-fire-waiting
 tap x
-sleep 0.3
-shoot_setup keyboard-bound
+shoot_change keyboard-bound keyboard-fire-waiting
 click_ok keyboard-bound
 wait_for_clean_exit keys
 only_bindings_changed keys "$work/before.gxf"
@@ -248,8 +246,7 @@ echo "setup_tool.sh: the game starts with Space (in its window and its state) an
 cp "$settings" "$work/before-laptop.gxf"
 start_setup laptop
 shoot_setup laptop
-click_laptop_keys laptop
-shoot_setup laptop-chosen
+click_laptop_keys laptop laptop-chosen
 click_ok laptop-chosen
 wait_for_clean_exit laptop
 only_bindings_changed laptop "$work/before-laptop.gxf"
@@ -275,14 +272,14 @@ options_unchanged() {
 }
 start_setup pages
 shoot_setup pages-keyboard
-click_change pages-keyboard 1
+click_change pages-keyboard 1 pages-waiting
 tap x
-sleep 0.3
-shoot_setup pages-twice  # fire and jump both on X, which the page says
+shoot_change pages-twice pages-waiting  # fire and jump both on X, which the page says
+shown=pages-twice
 for tab in 2 3; do
     tap ctrl+Page_Down
-    sleep 0.5
-    shoot_setup "page-$tab"
+    shoot_change "page-$tab" "$shown"
+    shown=page-$tab
 done
 tap Escape
 wait_for_clean_exit escape
@@ -291,10 +288,9 @@ options_unchanged escape
 
 start_setup close-box
 shoot_setup close-box
-click_change close-box 2
+click_change close-box 2 close-box-waiting
 tap space
-sleep 0.3
-shoot_setup close-box-twice
+shoot_change close-box-twice close-box-waiting
 "$build/tests/helpers/x11-close-window" "$wid"
 wait_for_clean_exit close-box
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "close box: the settings file changed"
@@ -307,27 +303,33 @@ start_setup display
 shoot_setup display
 tap ctrl+Page_Down
 tap ctrl+Page_Down
-sleep 0.3
+shoot_change display-page display
 tap Tab
 tap Right
-sleep 0.3
-shoot_setup display-window
-click_ok display-window
+shoot_change display-window display-page
+# The window size spins up from 0 straight to the picture's own size.
+tap Tab
+tap Up
+tap Tab
+tap Up
+shoot_change display-spun display-window
+click_ok display-spun
 wait_for_clean_exit display
 cmp -s "$work/before-cancel.gxf" "$settings" || fail "display: the settings file changed"
 grep -q '^display = window$' "$dir/wendrix2.cfg" || fail "display: wendrix2.cfg does not say display = window"
-grep -v '^display = ' "$dir/wendrix2.cfg" >"$work/after-display.rest"
-grep -v '^display = ' "$work/before-display.cfg" >"$work/before-display.rest" || true
+grep -q '^window_width = 640$' "$dir/wendrix2.cfg" && grep -q '^window_height = 480$' "$dir/wendrix2.cfg" ||
+    fail "display: the spun size is not 640 x 480: $(grep '^window_' "$dir/wendrix2.cfg")"
+grep -v '^display = \|^window_width = \|^window_height = ' "$dir/wendrix2.cfg" >"$work/after-display.rest"
+grep -v '^display = \|^window_width = \|^window_height = ' "$work/before-display.cfg" >"$work/before-display.rest" || true
 [ ! -s "$work/before-display.rest" ] || cmp -s "$work/before-display.rest" "$work/after-display.rest" ||
-    fail "display: lines other than display changed in wendrix2.cfg"
-echo "setup_tool.sh: the Display page saves display = window and nothing else"
+    fail "display: lines other than display and the size changed in wendrix2.cfg"
+echo "setup_tool.sh: the Display page saves display = window, the size spun to 640 x 480, nothing else"
 
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
 rm "$settings"
 start_setup missing
 shoot_setup missing
-click_laptop_keys missing
-shoot_setup missing-chosen
+click_laptop_keys missing missing-chosen
 click_ok missing-chosen
 message=""
 until_time=$(deadline)
@@ -341,7 +343,11 @@ wid=$message
 shoot_setup missing-message
 xdo windowfocus --sync "$message" || true
 tap Return
-sleep 0.5
+until_time=$(deadline)
+while xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -qx "$message"; do
+    seconds_left "$until_time" || fail "missing: Return left the message box open for $e2e_limit s"
+    sleep 0.1
+done
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
 tap Escape
@@ -416,6 +422,8 @@ cli_case bad-action whole 2 "no action shoot" --bind shoot=Z
 cli_case bad-joy whole 2 "no controller code B32" --bind-joy fire=B32
 cli_case bad-preset whole 2 "laptop or defaults" --preset desktop
 cli_case bad-set whole 2 "scale takes sharp|integer|nearest" --set scale=blurry
+cli_case reserved whole 2 "Escape cannot be bound: Escape ends the game" --bind fire=Escape
+cli_case preset-said whole 0 "Saved keys: fire Z, jump X" --preset laptop
 cli_case unknown whole 2 "unknown option --frobnicate" --frobnicate
 cli_case missing none 1 "no such file" --bind fire=Z
 cli_case empty short:0 1 "0 bytes long" --preset laptop
@@ -436,18 +444,17 @@ echo "setup_tool.sh: the command line's forms and every bad file behave as the t
 if command -v openbox >/dev/null 2>&1; then
     openbox >"$work/openbox.log" 2>&1 &
     wm=$!
+    end_with_script "$wm"
     fresh_game_dir
     cp "$settings" "$work/before-wm.gxf"
     start_setup openbox
     shoot_setup openbox
-    click_change openbox 1
+    click_change openbox 1 openbox-waiting
     tap Return
-    sleep 0.3
-    shoot_setup openbox-bound
+    shoot_change openbox-bound openbox-waiting
     click_ok openbox-bound
     wait_for_clean_exit openbox
     kill "$wm" 2>/dev/null || true
-    wm=""
     only_bindings_changed openbox "$work/before-wm.gxf"
     [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
     echo "setup_tool.sh: under openbox, Change + Return and a click on OK bind fire to Return"

@@ -24,7 +24,7 @@ fi
 enter_virtual_x "${WENDRIX2_SHARP_SCREEN}x24" "$0" "$@"
 
 screen=$WENDRIX2_SHARP_SCREEN
-begin_work "sharp_edges.sh"
+begin_work sharp_edges.sh "$screen"
 check="$build/tests/helpers/wendrix2-screen-check"
 export SDL_AUDIODRIVER=dummy WENDRIX2_PRESENT=texture
 
@@ -33,13 +33,12 @@ cp -R "$build/game" "$work/game"
 (cd "$work/game" && "$build/tools/headless/wendrix2-headless" --calls 102 --snapshot 100,101 \
     --snapshot-dir "$work/frames" >/dev/null) || fail "the headless runner could not make the title's frames"
 
-(cd "$work/game" && exec "$build/wendrix2" --scale=sharp) >"$work/game.log" 2>&1 &
-pid=$!
+start_game "$work/game" "$work/game.log" --scale=sharp
 game_window >/dev/null
 until_time=$(deadline)
 until import -window root "$work/shot.png" && "$check" sharp "$work/shot.png" "$work"/frames/*.png >"$work/check.txt"; do
-    seconds_left "$until_time" || fail "$screen: $(cat "$work/check.txt")"
-    kill -0 "$pid" 2>/dev/null || fail "$screen: the game ended: $(tail -n 5 "$work/game.log")"
+    seconds_left "$until_time" || fail "$(cat "$work/check.txt")"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended"
     sleep 0.5
 done
 cp "$work/shot.png" "$build/sharp-$screen.png"

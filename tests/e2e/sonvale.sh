@@ -11,14 +11,7 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 800x600x24 "$0" "$@"
 
-work=$(mktemp -d)
-pid=""
-trap 'end_leftover_program; rm -rf "$work"' EXIT
-
-fail() {
-    echo "sonvale.sh: FAIL: $*" >&2
-    exit 1
-}
+begin_work sonvale.sh
 
 # A 70-byte settings file whose byte 5 is $1.
 make_settings() {
@@ -40,7 +33,7 @@ check_screenshot() {
 
 # Starts Sonvale in the game directory, then performs $@ on its window.
 run_sonvale() {
-    (cd "$work/game" && exec "$build/sonvale") &
+    (cd "$work/game" && exec "$build/sonvale") 2>"$work/sonvale.err" &
     pid=$!
     wid=$(sonvale_window) || fail "$case_name: no Sonvale window appeared"
     check_screenshot "$wid" "dialog-$case_name"
@@ -134,12 +127,15 @@ confirm_then_click_message() {
 }
 case_name=no_file; rm -rf "$work/game"; mkdir -p "$work/game/dat"; run_sonvale confirm_then_click_message
 [ ! -e "$work/game/dat/wdcnf.gxf" ] || fail "Sonvale created the settings file"
+grep -qx "sonvale: cannot open $work/game/dat/wdcnf.gxf: does not exist" "$work/sonvale.err" ||
+    fail "no_file: Sonvale said on stderr: $(cat "$work/sonvale.err")"
 
-# Without any display it ends at once with exit code 0 and touches nothing.
+# Without any display it says so and ends at once with exit code 1, touching nothing.
 make_settings 9
-(cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$build/sonvale" 2>/dev/null) &
-pid=$!
-wait_for_clean_exit "without a display"
+code=0
+(cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$build/sonvale" 2>"$work/sonvale.err") || code=$?
+[ "$code" -eq 1 ] || fail "without a display: exit code $code, not 1"
+grep -q "^sonvale: no display" "$work/sonvale.err" || fail "without a display Sonvale said: $(cat "$work/sonvale.err")"
 cmp -s "$work/before" "$work/game/dat/wdcnf.gxf" || fail "without a display the file changed"
 
 echo "sonvale end-to-end: all cases passed"

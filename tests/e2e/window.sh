@@ -13,20 +13,13 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools Xvfb xdotool xwininfo import identify od
+    require_tools Xvfb xdotool xwininfo import identify compare convert od
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-game="$build/wendrix2"
 testdata="$build/wendrix2-testdata"
 export SDL_AUDIODRIVER=dummy
 begin_work window.sh
-
-# start_game DIR: runs the game in DIR in the background, into $pid.
-start_game() {
-    (cd "$1" && exec "$game") >"$1.log" 2>&1 &
-    pid=$!
-}
 
 # check_settings_written DIR NAME: the 5 bytes written at shutdown, frame delay 10 first.
 check_settings_written() {
@@ -41,13 +34,11 @@ check_settings_written() {
 # Escape ends the game through the shutdown, which writes the settings file.
 dir="$work/escape"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 game_window >/dev/null
 # The title fades in from black over 13 frames of 50 ms.
 wait_for_title escape "$work/escape.png"
-focus_game_window
-hold Escape 0.3
-wait_for_clean_exit escape
+stop_game escape
 check_settings_written "$dir" escape
 echo "window.sh: escape: window shown with $colours colours, exit 0, settings written"
 
@@ -55,7 +46,7 @@ echo "window.sh: escape: window shown with $colours colours, exit 0, settings wr
 dir="$work/no-pat"
 "$testdata" "$dir"
 rm "$dir/gxp/pat.gxp"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_clean_exit no-pat
 check_settings_written "$dir" no-pat
 echo "window.sh: no-pat: exit 0, settings written"
@@ -63,7 +54,7 @@ echo "window.sh: no-pat: exit 0, settings written"
 # Another window taking the focus ends the game at once, without the shutdown.
 dir="$work/focus"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 game_window >/dev/null
 wait_for_title focus "$work/focus.png"
 focus_game_window
@@ -82,13 +73,13 @@ echo "window.sh: focus: exit 0 at once, settings not written, \"$(cat "$dir.log"
 # alone; without a sound device the game says so and plays on.
 dir="$work/twice"
 "$testdata" "$dir"
-(cd "$dir" && SDL_AUDIODRIVER=no-such-driver exec "$game") >"$dir.log" 2>&1 &
+# Started by itself, not under timeout: the kill below must reach the game.
+(cd "$dir" && SDL_AUDIODRIVER=no-such-driver exec "$build/wendrix2") >"$dir.log" 2>&1 &
 first=$!
 pid=$first
 game_window >/dev/null
 wait_for_title twice "$work/twice.png"
-(cd "$dir" && exec "$game") >"$work/second.log" 2>&1 &
-pid=$!
+start_game "$dir" "$work/second.log"
 wait_for_clean_exit "twice: the second copy"
 pid=$first
 kill -0 "$pid" 2>/dev/null || fail "twice: the first copy ended"
@@ -100,32 +91,118 @@ grep -qx 'wendrix2: no sound device: playing without sound' "$dir.log" ||
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 [ -e "$dir/wendrix2.lock" ] || fail "twice: the killed copy left no lock file to test with"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_title "twice: after a killed copy" "$work/twice.png"
-focus_game_window
-hold Escape 0.3
-wait_for_clean_exit "twice: after a killed copy"
+stop_game "twice: after a killed copy"
 [ ! -e "$dir/wendrix2.lock" ] || fail "twice: the lock file was left after Escape"
 echo "window.sh: twice: \"$(cat "$work/second.log")\", the first plays on; a killed copy's lock is ignored"
+
+# F12 saves the frame as an indexed 640 x 480 PNG into screenshots/, the
+# very picture the screen shows in its middle (at 1024 x 768 the processor's
+# path shows it 1:1); Shift+F12 the whole window as shown.
+dir="$work/shot"
+"$testdata" "$dir"
+start_game "$dir"
+wait_for_title shot "$work/shot.png"
+focus_game_window
+# shot_taken COUNT: screenshots/ holds COUNT pictures within the limit.
+shot_taken() {
+    until_time=$(deadline)
+    until [ "$(find "$dir/screenshots" -name 'wendrix2-*.png' 2>/dev/null | wc -l)" -ge "$1" ]; do
+        seconds_left "$until_time" || fail "shot: no screenshot number $1 within $e2e_limit s: $(cat "$dir.log")"
+        sleep 0.1
+    done
+}
+taken=0
+same=no
+until [ "$same" = yes ]; do
+    [ "$taken" -lt 10 ] || fail "shot: ten screenshots, none the picture on the screen"
+    tap F12
+    taken=$((taken + 1))
+    shot_taken "$taken"
+    import -window root -crop 640x480+192+144 +repage "$work/middle.png"
+    frame=$(ls -t "$dir"/screenshots/wendrix2-*.png | head -n 1)
+    [ "$(compare -metric AE "$frame" "$work/middle.png" null: 2>&1)" = 0 ] && same=yes
+done
+[ "$(identify -format '%wx%h %[type]' "$frame")" = "640x480 Palette" ] ||
+    fail "shot: $(identify -format '%wx%h %[type]' "$frame"), not a 640x480 indexed picture"
+hold shift+F12 0.2
+shot_taken $((taken + 1))
+window_shot=$(ls -t "$dir"/screenshots/wendrix2-*.png | head -n 1)
+[ "$(identify -format '%wx%h' "$window_shot")" = 1024x768 ] || fail "shot: Shift+F12 made $(identify -format '%wx%h' "$window_shot")"
+grep -q "^wendrix2: screenshot saved as screenshots/wendrix2-[0-9]\{8\}-[0-9]\{6\}" "$dir.log" ||
+    fail "shot: the game said: $(cat "$dir.log")"
+focus_game_window
+hold Escape 0.3
+wait_for_clean_exit shot
+echo "window.sh: shot: F12 saved the frame on the screen as an indexed PNG, Shift+F12 the 1024x768 window"
+
+# With fire bound to F12 in the settings file, F12 is fire's: no screenshot.
+dir="$work/shot-bound"
+"$testdata" "$dir"
+cp "$build/game/dat/wdcnf.gxf" "$dir/dat/wdcnf.gxf"
+printf '\130\000\000\000' | dd of="$dir/dat/wdcnf.gxf" bs=1 seek=6 conv=notrunc 2>/dev/null
+start_game "$dir"
+wait_for_title shot-bound "$work/shot-bound.png"
+focus_game_window
+tap F12
+# Something that does not happen takes a moment to show.
+sleep 0.5
+[ ! -e "$dir/screenshots" ] || fail "shot-bound: F12 bound to fire still saved a screenshot"
+kill -0 "$pid" 2>/dev/null || fail "shot-bound: the game ended"
+kill -TERM "$pid"
+wait_for_clean_exit shot-bound
+echo "window.sh: shot-bound: F12 bound to fire is fire's"
+
+# With --volume-overlay=on, F4 shows the level bar over the picture (at the
+# picture's lower left: 3-pixel cells at 1024 x 768) for a second, and never
+# in the game's frame that F12 saves. The game's own files give it sound.
+dir="$work/volume"
+cp -R "$build/game" "$dir"
+(cd "$dir" && exec "$game" --volume-overlay=on) >"$dir.log" 2>&1 &
+pid=$!
+wait_for_title volume "$work/volume.png"
+focus_game_window
+pixel_at() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+hold F4 0.3
+import -window root "$work/bar.png"
+[ "$(pixel_at "$work/bar.png" 210 600)" = "srgb(255,255,255)" ] ||
+    fail "volume: no level bar after F4: $(pixel_at "$work/bar.png" 210 600)"
+until_time=$(deadline)
+while import -window root "$work/bar.png" && [ "$(pixel_at "$work/bar.png" 210 600)" = "srgb(255,255,255)" ]; do
+    seconds_left "$until_time" || fail "volume: the level bar stays"
+    sleep 0.2
+done
+hold F4 0.2
+tap F12
+until_time=$(deadline)
+until [ -n "$(ls "$dir"/screenshots/*.png 2>/dev/null)" ]; do
+    seconds_left "$until_time" || fail "volume: no screenshot"
+    sleep 0.1
+done
+[ "$(pixel_at "$(ls "$dir"/screenshots/*.png | head -n 1)" 18 456)" != "srgb(255,255,255)" ] ||
+    fail "volume: the level bar is in the game's frame"
+kill -TERM "$pid"
+wait_for_clean_exit volume
+echo "window.sh: volume: F4 showed the level bar over the picture for a while, never in the frame"
 
 # SIGTERM ends the game as closing its window does: at once, exit code 0.
 dir="$work/term"
 "$testdata" "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_title term "$work/term.png"
-kill -TERM "$pid"
-wait_for_clean_exit term
+end_game term
 echo "window.sh: term: exit 0"
 
 # Started where there is no game: one line naming the directory, no window,
 # no file written.
 dir="$work/nothing"
 mkdir "$dir"
-start_game "$dir"
+start_game "$dir" "$dir.log"
 wait_for_clean_exit nothing
 grep -q "^wendrix2: $dir holds no game (no gxp folder): run it from the game's directory" "$dir.log" ||
     fail "nothing: the game said: $(cat "$dir.log")"
 [ -z "$(ls -A "$dir")" ] || fail "nothing: the game wrote $(ls -A "$dir")"
 echo "window.sh: nothing: \"$(cat "$dir.log")\", nothing written"
 
-echo "window.sh: 6 passed, 0 failed"
+echo "window.sh: 9 passed, 0 failed"

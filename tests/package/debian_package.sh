@@ -29,7 +29,8 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
 deb=$work/out/wendrix2_${version}_amd64.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") was made: $(ls "$work/out")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in "timgm6mb-soundfont | fluid-soundfont-gm" libsdl2-2.0-0 libfluidsynth3 libgtk-3-0; do
+for needed in "timgm6mb-soundfont | fluid-soundfont-gm" "fonts-ipafont-gothic | fonts-noto-cjk" libsdl2-2.0-0 \
+    libfluidsynth3 libgtk-3-0; do
     case $depends in *"$needed"*) ;; *) fail "Depends lacks $needed: $depends" ;; esac
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
@@ -46,7 +47,19 @@ for entry in "$root"/usr/share/applications/*.desktop; do
 done
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
     fail "appstreamcli: $(cat "$work/appstream.log")"
-pass "menu entries and AppStream metadata validate"
+for entry in Wendrix2:wendrix2:ActionGame Setup:wendrix2-setup:Settings Sonvale:sonvale:Settings; do
+    file=$root/usr/share/applications/org.wendrix2.${entry%%:*}.desktop
+    class=${entry#*:}
+    class=${class%%:*}
+    grep -qx "StartupWMClass=$class" "$file" || fail "$(basename "$file") lacks StartupWMClass=$class"
+    grep -q "^Categories=Game;.*${entry##*:};" "$file" || fail "$(basename "$file") is not filed under ${entry##*:}"
+done
+# Nothing made up: a home page and screenshots the build was not told of are left out.
+if [ -z "$(sed -n 's/^WENDRIX2_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")" ]; then
+    [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "the package names a home page it was not given"
+    ! grep -q '<url\|<screenshot' "$root"/usr/share/metainfo/*.metainfo.xml || fail "the metadata names links it was not given"
+fi
+pass "menu entries and AppStream metadata validate; window classes and categories set; no placeholder address"
 
 for launcher in "$root"/usr/games/*; do
     name=$(basename "$launcher")
@@ -58,6 +71,9 @@ for launcher in "$root"/usr/games/*; do
         fail "man -l $name: $(cat "$work/$name.man.err")"
     [ ! -s "$work/$name.man.err" ] || fail "man -l $name warns: $(cat "$work/$name.man.err")"
     grep -q "^NAME" "$work/$name.txt" && grep -q "^SYNOPSIS" "$work/$name.txt" || fail "man -l $name: no NAME and SYNOPSIS"
+    # Reproducible: the page's date is the release's, from CHANGELOG.md.
+    released=$(sed -n "s/^## $version - //p" "$2/CHANGELOG.md")
+    zcat "$page" | grep -q "^\.TH \"$name\" \"6\" \"$released\"" || fail "man $name is not dated $released"
 done
 pass "every launcher has its program, passes shellcheck and has a man page that renders: $(cd "$root/usr/games" && echo *)"
 

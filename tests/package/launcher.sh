@@ -150,6 +150,16 @@ run no-home 1
 refused no-home "HOME is not set"
 pass "no HOME: refused in one line"
 
+# Started from a menu (standard error no terminal), the line is also a desktop notification.
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s/notified"\n' "$work" >"$work/bin/notify-send"
+chmod +x "$work/bin/notify-send"
+run notified 1 PATH="$work/bin:$PATH"
+refused notified "HOME is not set"
+grep -q "^--app-name=wendrix2 --icon=wendrix2 wendrix2 cannot start HOME is not set" "$work/notified" ||
+    fail "notified: notify-send was given: $(cat "$work/notified" 2>/dev/null)"
+pass "no HOME from a menu: the line is a desktop notification too"
+
 # Asking the program about itself needs no game directory.
 home=/nonexistent
 code=0

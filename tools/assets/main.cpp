@@ -13,9 +13,9 @@
 #include "effect_file.h"
 #include "file_bytes.h"
 #include "files/files.h"
+#include "formats/settings_layout.h"
 #include "game_check.h"
 #include "picture_png.h"
-#include "shell/settings.h"
 #include "stage_text.h"
 #include "synth.h"
 

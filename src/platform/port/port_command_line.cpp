@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "files/files.h"
 #include "platform/port/port_option_table.h"
 
 #ifdef _WIN32
@@ -129,8 +130,8 @@ void load_port_options(PortStart& start, int argc, const char* const* argv, cons
     const OptionsLoad load = load_options(start.file_path, start.file);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     if (!load.exists) {
-        const std::string problem = save_options(start.file_path, start.file);
-        if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        const FileResult saved = save_options(start.file_path, start.file);
+        if (!saved.ok()) std::fprintf(stderr, "%s: %s\n", program, file_message(start.file_path, saved).c_str());
     }
     start.run = start.file;
     parse_command_line(argc, argv, start.run);

@@ -45,6 +45,7 @@ struct PortOptionRow {
     const char* setup_title = nullptr;  // the Display page's row title; none: not shown there
     const char* setup_text = nullptr;   // on_off: the check button
     const char* zero_means = nullptr;   // number: what 0 stands for
+    int first_step = 0;  // number: where the Display page's spin goes up from 0 (0: the smallest)
 };
 
 template <auto field>
@@ -93,14 +94,16 @@ inline constexpr PortOptionRow port_option_table[] = {
      .help = "the window's size (default: the largest whole multiple\nof 640x480 that fits the desktop)",
      .pairs_with_next = true,
      .setup_title = "Window size",
-     .zero_means = "the largest whole multiple of 640 x 480"},
+     .zero_means = "the largest whole multiple of 640 x 480",
+     .first_step = 640},
     {.key = "window_height",
      .get = read_field<&PortOptions::window_height>,
      .put = write_field<&PortOptions::window_height>,
      .kind = OptionKind::number,
      .smallest = smallest_window_side,
      .largest = largest_window_side,
-     .comment = "kept here when the window is resized"},
+     .comment = "kept here when the window is resized",
+     .first_step = 480},
     {.key = "scale",
      .get = read_field<&PortOptions::scale>,
      .put = write_field<&PortOptions::scale>,
@@ -145,6 +148,26 @@ inline constexpr PortOptionRow port_option_table[] = {
      .help = "wait for the monitor's refresh when flipping (default: off)",
      .setup_title = "Vsync",
      .setup_text = "Wait for the monitor's refresh (default: off)"},
+    {.key = "screenshot_key",
+     .get = read_field<&PortOptions::screenshot_key>,
+     .put = write_field<&PortOptions::screenshot_key>,
+     .kind = OptionKind::on_off,
+     .choices = on_off_choices,
+     .comment = "on: F12 or Print saves the frame into screenshots/, with Shift the window as shown",
+     .flag = "--screenshot-key",
+     .help = "F12 or Print saves the frame as a PNG into screenshots/,\nwith Shift the window as shown (default: on)",
+     .setup_title = "Screenshot key",
+     .setup_text = "F12 or Print saves a screenshot (default: on)"},
+    {.key = "volume_overlay",
+     .get = read_field<&PortOptions::volume_overlay>,
+     .put = write_field<&PortOptions::volume_overlay>,
+     .kind = OptionKind::on_off,
+     .choices = on_off_choices,
+     .comment = "on: a level bar shows over the picture for a second when F3 or F4 changes the volume",
+     .flag = "--volume-overlay",
+     .help = "show a level bar for a second when F3 or F4 changes\nthe volume (default: off)",
+     .setup_title = "Volume bar",
+     .setup_text = "Show the volume's level when F3 or F4 changes it (default: off)"},
 };
 
 // The row of a key, or none.

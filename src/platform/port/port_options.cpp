@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "files/files.h"
+#include "formats/settings_layout.h"
 #include "platform/port/port_option_table.h"
 
 namespace {
@@ -129,20 +130,29 @@ std::string option_text(const PortOptions& options, std::string_view key) {
 std::vector<std::string> parse_options(std::string_view text, const std::string& file_name, PortOptions& options) {
     std::vector<std::string> problems;
     size_t unshown = 0;
+    int set_on_line[std::size(port_option_table)] = {};  // 0: not set by any line yet
     int number = 0;
     for (const std::string_view line : split_lines(without_byte_order_mark(text))) {
         ++number;
         KeyLine parts;
         if (!split_line(line, parts)) continue;
         const std::string where = file_name + ":" + std::to_string(number) + ": ";
+        const PortOptionRow* row = parts.well_formed ? option_row(parts.key) : nullptr;
         std::string problem;
         if (!parts.well_formed) {
             problem = where + "not a 'key = value' line: '" + shown(parts.key) + "'";
-        } else if (!is_option_key(parts.key)) {
+        } else if (row == nullptr) {
             problem = where + "unknown key '" + shown(parts.key) + "'";
-        } else if (!set_option(options, parts.key, parts.value)) {
-            problem = where + "bad value '" + shown(parts.value) + "' for key '" + std::string(parts.key) + "' (" +
-                      option_values(parts.key) + "); the default is used";
+        } else if (set_option(options, parts.key, parts.value)) {
+            set_on_line[row - port_option_table] = number;
+        } else {
+            // The option keeps what it held: an earlier line's value, or the default.
+            const int earlier = set_on_line[row - port_option_table];
+            const std::string kept = earlier == 0 ? "the default is used"
+                                                  : "'" + option_text(options, row->key) + "' of line " +
+                                                        std::to_string(earlier) + " is kept";
+            problem = where + "bad value '" + shown(parts.value) + "' for key '" + row->key + "' (" +
+                      option_values(row->key) + "); " + kept;
         }
         if (problem.empty()) continue;
         if (problems.size() < most_problems_shown) {
@@ -205,13 +215,20 @@ std::string options_text(std::string_view old_text, const PortOptions& options) 
     return text;
 }
 
-std::string save_options(const std::string& path, const PortOptions& options) {
+FileResult save_options(const std::string& path, const PortOptions& options) {
+    const auto not_rewritten = [](FileResult result) {
+        result.reason += ", not rewritten";
+        return result;
+    };
     std::string old_text;
     const FileResult read = read_file_limited(path, largest_options_file, old_text);
-    if (!read.ok() && read.fault != FileFault::missing) return file_message(path, read) + ", not rewritten";
+    if (!read.ok() && read.fault != FileFault::missing) return not_rewritten(read);
     std::string text = options_text(old_text, options);
-    if (text == old_text && !old_text.empty()) return "";
-    if (old_text.empty()) text = "# Wendrix2's port options; the game's own settings are in dat/wdcnf.gxf.\n" + text;
+    if (text == old_text && !old_text.empty()) return {};
+    if (old_text.empty()) {
+        text = std::string("# Wendrix2's port options; the game's own settings are in ") + settings_file_path + ".\n" +
+               text;
+    }
     const FileResult written = replace_file(path, text);
-    return written.ok() ? "" : file_message(path, written) + ", not rewritten";
+    return written.ok() ? written : not_rewritten(written);
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
+
 enum class DisplayMode { fullscreen, window };
 enum class ScaleMode { sharp, integer, nearest };
 enum class FocusLoss { quit, pause };
@@ -24,6 +26,8 @@ struct PortOptions {
     FocusLoss focus_loss = FocusLoss::quit;
     bool pause_key = true;
     bool vsync = false;
+    bool screenshot_key = true;
+    bool volume_overlay = false;
 
     bool operator==(const PortOptions&) const = default;
 };
@@ -47,11 +51,12 @@ std::string option_values(std::string_view key);
 // The option's value as the file writes it.
 std::string option_text(const PortOptions& options, std::string_view key);
 
-// Reads the file's text into `options` (which keeps the value of every key not
-// given or given badly). A byte order mark and CRLF line ends are taken as
-// they come. Returns one line for each problem, naming the file as
-// `file_name`, the line number and the key, with the text it quotes cut short
-// and its control bytes escaped; past most_problems_shown, a count.
+// Reads the file's text over the defaults in `options`: a key not given keeps
+// its default, a key given badly the value of its last good line or the
+// default. A byte order mark and CRLF line ends are taken as they come.
+// Returns one line for each problem, naming the file as `file_name`, the line
+// number and the key and saying which value stays, with the text it quotes
+// cut short and its control bytes escaped; past most_problems_shown, a count.
 std::vector<std::string> parse_options(std::string_view text, const std::string& file_name, PortOptions& options);
 
 struct OptionsLoad {
@@ -68,6 +73,5 @@ std::string options_text(std::string_view old_text, const PortOptions& options);
 
 // Writes `options` to `path` as options_text says, in one step (a link stays
 // a link). Nothing is written when the text would not change; a read-only
-// file is never rewritten. Returns the problem with its reason, or "" on
-// success.
-std::string save_options(const std::string& path, const PortOptions& options);
+// file is never rewritten. A failure's reason ends "not rewritten".
+FileResult save_options(const std::string& path, const PortOptions& options);

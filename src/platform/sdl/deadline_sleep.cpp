@@ -40,31 +40,14 @@ uint64_t monotonic_ns() {
 }
 
 #ifdef __EMSCRIPTEN__
-// A message the page posts to itself comes back as soon as the browser has
-// handled what else is waiting, without the clamp of a short timer.
-EM_ASYNC_JS(void, yield_to_browser, (), {
-    await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = resolve;
-        channel.port2.postMessage(0);
-    });
-});
-
 // A page's code runs on the browser's event loop: the wait hands it back to
-// the browser (the build's asyncify). A browser's timer fires up to a
-// millisecond or more late, and one shorter than 4 ms waits 4 ms once timers
-// nest, so a timer takes the wait only to a millisecond or two before the
-// deadline and the rest goes in short hand-backs: flips are then 1/60 s
-// apart, not 1/57.
+// the browser on a timer (the build's asyncify), which may fire a millisecond
+// or more late. Nothing in the page spins: its flips are paced by the
+// display's refreshes (web_platform.cpp), not by this.
 uint64_t sleep_until_ns(uint64_t deadline) {
     constexpr uint64_t ns_per_ms = 1000000;
     for (uint64_t now = monotonic_ns(); now < deadline; now = monotonic_ns()) {
-        const uint64_t whole_ms_left = (deadline - now) / ns_per_ms;
-        if (whole_ms_left >= 2) {
-            emscripten_sleep(static_cast<unsigned>(whole_ms_left - 1));
-        } else {
-            yield_to_browser();
-        }
+        emscripten_sleep(static_cast<unsigned>((deadline - now + ns_per_ms - 1) / ns_per_ms));
     }
     return monotonic_ns();
 }

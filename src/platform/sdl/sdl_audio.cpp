@@ -83,3 +83,6 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioPlatform> make_sdl_audio() { return std::make_unique<SdlAudio>(); }
+
+// The desktop's platform plays through this output; the web build has one of its own.
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port) { return make_sdl_platform(port, make_sdl_audio()); }

@@ -1,6 +1,10 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "input/input.h"
 #include "platform/audio_platform.h"
@@ -9,6 +13,7 @@
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_window.h"
 #ifdef _WIN32
 #include "platform/windows/failure_box.h"
@@ -18,7 +23,7 @@ namespace {
 
 class SdlPlatform : public Platform {
 public:
-    explicit SdlPlatform(const PortStart& port) : audio_(make_sdl_audio()) {
+    SdlPlatform(const PortStart& port, std::unique_ptr<AudioPlatform> audio) : audio_(std::move(audio)) {
         window_.options = port.run;
         window_.file_options = port.file;
         window_.options_path = port.file_path;
@@ -44,6 +49,7 @@ public:
             window_.shown_changed = false;
             show_again(presenter_);
         }
+        take_wanted_screenshot();
         // The game now unwinds without its shutdown: stop the audio thread
         // first, so that it never mixes from records being freed.
         if (window_.quit) {
@@ -54,6 +60,12 @@ public:
     }
 
     void hide_cursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void volume_changed(int percent) override {
+        if (window_.options.volume_overlay) show_volume_bar(presenter_, percent);
+    }
+    void keys_bound(const uint32_t (&codes)[8]) override {
+        std::copy(std::begin(codes), std::end(codes), window_.bound_keys);
+    }
 
     // The game's clock stands still while it is paused.
     uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64() - paused_ms_); }
@@ -113,24 +125,34 @@ private:
         handle_joystick_event(joystick_, event);
     }
 
+    void take_wanted_screenshot() {
+        if (!window_.screenshot_wanted) return;
+        window_.screenshot_wanted = false;
+#ifndef __EMSCRIPTEN__
+        const ScreenshotKind kind = window_.screenshot_of_window ? ScreenshotKind::window : ScreenshotKind::frame;
+        std::fprintf(stderr, "wendrix2: %s\n", save_screenshot(presenter_, kind).c_str());
+#endif
+    }
+
     // Nothing of the game runs until the pause ends: no scene, no sound, no
     // time on its clock; the flips are paced afresh from the first one after.
     void wait_while_paused() {
         constexpr int wake_ms = 250;
         const uint64_t paused_at = SDL_GetTicks64();
         audio_->pause_output(true);
-        presenter_.paused_mark = true;
+        presenter_.marks.paused = true;
         show_again(presenter_);
         while (is_paused(window_.pause) && !window_.quit) {
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, wake_ms) != 0) handle_event(event);
             save_settled_window_size(window_, SDL_GetTicks64());
+            take_wanted_screenshot();
             if (window_.shown_changed) {
                 window_.shown_changed = false;
                 show_again(presenter_);
             }
         }
-        presenter_.paused_mark = false;
+        presenter_.marks.paused = false;
         window_.shown_changed = true;
         audio_->pause_output(false);
         presenter_.pacer = FlipPacer{};
@@ -147,4 +169,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> make_sdl_platform(const PortStart& port) { return std::make_unique<SdlPlatform>(port); }
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port, std::unique_ptr<AudioPlatform> audio) {
+    return std::make_unique<SdlPlatform>(port, std::move(audio));
+}

@@ -11,5 +11,7 @@
 // The options from load_port_options; the default shows the game as the original
 // did and saves nothing.
 std::unique_ptr<Platform> make_sdl_platform(const PortStart& port = {});
+// The same with another audio output in place of SDL's.
+std::unique_ptr<Platform> make_sdl_platform(const PortStart& port, std::unique_ptr<AudioPlatform> audio);
 
 std::unique_ptr<AudioPlatform> make_sdl_audio();

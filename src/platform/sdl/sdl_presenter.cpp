@@ -14,7 +14,8 @@
 //    the target texture `TexturePath.prescaled`, smoothed from there to the
 //    picture's size; the other modes draw the texture straight to the window,
 //    nearest-neighbour. The layout (port_layout.h) is the same for both paths.
-// 5. The window: the picture centred in black, the "PAUSED" mark over it,
+// 5. The window: the picture centred in black, the "PAUSED" mark and the
+//    volume bar over it (never in the 8-bit frame),
 //    shown (SDL_RenderPresent, or the changed rectangle of the window
 //    surface) no sooner than the flip pacer allows.
 #include "platform/sdl/sdl_presenter.h"
@@ -66,6 +67,27 @@ void draw_paused_mark(const std::function<void(const SDL_Rect&, uint8_t)>& fill,
     }
 }
 
+// The volume bar: a dark box at the picture's lower left with the level in
+// white, `percent` of its width, in window pixels.
+void draw_volume_bar(const std::function<void(const SDL_Rect&, uint8_t)>& fill, const PictureLayout& layout,
+                     int percent) {
+    const int cell = std::max(1, layout.height / 160);
+    const int width = 52 * cell;
+    const int height = 5 * cell;
+    const int left = layout.x + 4 * cell;
+    const int top = layout.y + layout.height - height - 4 * cell;
+    fill(SDL_Rect{left, top, width, height}, 0);
+    const int inner = width - 2 * cell;
+    fill(SDL_Rect{left + cell, top + cell, inner * std::clamp(percent, 0, 100) / 100, height - 2 * cell}, 255);
+}
+
+// What the presenter draws over the picture, never into the frame.
+void draw_marks(const std::function<void(const SDL_Rect&, uint8_t)>& fill, const PictureLayout& layout,
+                const PresenterMarks& marks) {
+    if (marks.paused) draw_paused_mark(fill, layout);
+    if (marks.volume_percent >= 0) draw_volume_bar(fill, layout, marks.volume_percent);
+}
+
 void fill_on_renderer(SDL_Renderer* renderer, const SDL_Rect& rect, uint8_t grey) {
     SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
     SDL_RenderFillRect(renderer, &rect);
@@ -110,7 +132,7 @@ SDL_Texture* prescaled_texture(TexturePath& path, const KeptFrame& frame, int fa
 }
 
 // Steps 3 to 5 on the texture path, short of showing.
-void draw_on_texture(TexturePath& path, const KeptFrame& frame, ScaleMode scale, bool paused_mark) {
+void draw_on_texture(TexturePath& path, const KeptFrame& frame, ScaleMode scale, const PresenterMarks& marks) {
     void* out = nullptr;
     int out_pitch = 0;
     if (SDL_LockTexture(path.texture, nullptr, &out, &out_pitch) != 0) return;
@@ -132,31 +154,31 @@ void draw_on_texture(TexturePath& path, const KeptFrame& frame, ScaleMode scale,
     } else {
         SDL_RenderCopy(path.renderer, path.texture, nullptr, &destination);
     }
-    if (paused_mark) {
-        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_on_renderer(path.renderer, rect, grey); },
-                         layout);
-    }
+    draw_marks([&](const SDL_Rect& rect, uint8_t grey) { fill_on_renderer(path.renderer, rect, grey); }, layout, marks);
 }
 
 // Steps 3 and 5 on the surface path, short of showing.
-void draw_on_surface(SurfacePath& path, KeptFrame& frame, ScaleMode scale, bool paused_mark) {
-    // A mark over the picture hides rows that may not have changed.
-    if (paused_mark) path.whole_window = true;
+void draw_on_surface(SurfacePath& path, KeptFrame& frame, ScaleMode scale, PresenterMarks& marks) {
+    // A mark over the picture hides rows that may not have changed, and one
+    // just gone leaves them to be drawn again.
+    const bool marked = marks.paused || marks.volume_percent >= 0;
+    if (marked || marks.drawn) path.whole_window = true;
+    marks.drawn = marked;
     if (!draw_on_window_surface(path, frame, scale)) return;
     frame.changed_top = 0;
     frame.changed_bottom = 0;
-    if (paused_mark) {
-        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_window_surface(path.window, rect, grey); },
-                         path.shown.layout);
-    }
+    draw_marks([&](const SDL_Rect& rect, uint8_t grey) { fill_window_surface(path.window, rect, grey); },
+               path.shown.layout, marks);
 }
 
 // Draws the kept frame into the window as the scaling mode lays it out.
 void draw_frame(SdlPresenter& presenter) {
+    PresenterMarks& marks = presenter.marks;
+    marks.volume_percent = monotonic_ns() < marks.volume_until_ns ? marks.volume_level : -1;
     if (on_surface(presenter)) {
-        draw_on_surface(presenter.surface_path, presenter.frame, presenter.scale, presenter.paused_mark);
+        draw_on_surface(presenter.surface_path, presenter.frame, presenter.scale, marks);
     } else {
-        draw_on_texture(presenter.texture_path, presenter.frame, presenter.scale, presenter.paused_mark);
+        draw_on_texture(presenter.texture_path, presenter.frame, presenter.scale, marks);
     }
 }
 
@@ -276,6 +298,38 @@ void show_again(SdlPresenter& presenter) {
     presenter.surface_path.whole_window = true;  // the window changed or was uncovered: its border too
     draw_frame(presenter);
     show_drawn(presenter);
+}
+
+void show_volume_bar(SdlPresenter& presenter, int percent) {
+    constexpr uint64_t shown_for_ns = 1000000000;
+    presenter.marks.volume_level = percent;
+    presenter.marks.volume_until_ns = monotonic_ns() + shown_for_ns;
+}
+
+bool read_shown_picture(SdlPresenter& presenter, std::vector<uint8_t>& rgb, int& width, int& height) {
+    if (!is_open(presenter)) return false;
+    // Drawn afresh and read before it is shown: after a present the
+    // renderer's buffer holds nothing certain.
+    presenter.surface_path.whole_window = true;
+    draw_frame(presenter);
+    bool read = false;
+    if (on_surface(presenter)) {
+        SDL_Surface* surface = SDL_GetWindowSurface(presenter.surface_path.window);
+        if (surface != nullptr) {
+            width = surface->w;
+            height = surface->h;
+            rgb.resize(static_cast<size_t>(width) * height * 3);
+            read = SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                                     SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
+        }
+    } else {
+        SDL_GetRendererOutputSize(presenter.texture_path.renderer, &width, &height);
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        read = SDL_RenderReadPixels(presenter.texture_path.renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(),
+                                    width * 3) == 0;
+    }
+    show_drawn(presenter);
+    return read;
 }
 
 void close_presenter(SdlPresenter& presenter) {

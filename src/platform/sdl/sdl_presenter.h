@@ -41,10 +41,19 @@ struct TexturePath {
     int prescale_factor = 0;
 };
 
+// Drawn over the picture in window pixels, never into the frame.
+struct PresenterMarks {
+    bool paused = false;          // "PAUSED" in the middle
+    int volume_level = 0;         // the volume bar's level, 0 to 100
+    uint64_t volume_until_ns = 0;  // the bar shows until then (monotonic clock)
+    int volume_percent = -1;      // the bar as this drawing shows it; -1: none
+    bool drawn = false;           // the last drawing on the window surface had a mark
+};
+
 struct SdlPresenter {
     ScaleMode scale = ScaleMode::sharp;
     KeptFrame frame;           // the front surface and colours as shown last, for showing them again
-    bool paused_mark = false;  // "PAUSED" is drawn over the picture
+    PresenterMarks marks;
     FlipPacer pacer;
     // One of the two paths is open: the texture's, or the window surface's
     // where the only renderer draws on the processor.
@@ -68,4 +77,8 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
 void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
 // Shows the last picture again at once: the window changed, or the mark did.
 void show_again(SdlPresenter& presenter);
+// Shows the volume bar at `percent` for a second, over the frames presented.
+void show_volume_bar(SdlPresenter& presenter, int percent);
+// The window's picture as shown, 8-bit RGB rows without padding.
+bool read_shown_picture(SdlPresenter& presenter, std::vector<uint8_t>& rgb, int& width, int& height);
 void close_presenter(SdlPresenter& presenter);

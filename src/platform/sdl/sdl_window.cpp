@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "input/key_names.h"
+
+#include "files/files.h"
 #include "platform/port/port_layout.h"
 
 namespace {
@@ -16,6 +20,12 @@ constexpr int frame_allowance = 48;
 bool shows_nothing(const char* driver) {
     return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
+
+#ifdef __EMSCRIPTEN__
+constexpr bool in_a_page = true;
+#else
+constexpr bool in_a_page = false;
+#endif
 
 // The room a window has on the desktop, frame and all.
 SDL_Rect usable_area() {
@@ -67,17 +77,30 @@ void save_window_size(SdlWindow& window) {
     if (window.options_path.empty()) return;
     window.file_options.window_width = std::clamp(window.windowed_width, smallest_window_side, largest_window_side);
     window.file_options.window_height = std::clamp(window.windowed_height, smallest_window_side, largest_window_side);
-    const std::string problem = save_options(window.options_path, window.file_options);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "wendrix2: %s\n", problem.c_str());
+    const FileResult saved = save_options(window.options_path, window.file_options);
+    if (!saved.ok()) {
+        std::fprintf(stderr, "wendrix2: %s\n", file_message(window.options_path, saved).c_str());
         window.options_path.clear();  // said once
     }
+}
+
+// F12 or Print, unless an action is bound to that key: the binding wins.
+bool is_screenshot_key(const SdlWindow& window, SDL_Scancode scancode) {
+    if (!window.options.screenshot_key || (scancode != SDL_SCANCODE_F12 && scancode != SDL_SCANCODE_PRINTSCREEN)) {
+        return false;
+    }
+    const KeyName* key = key_of_usage(scancode);
+    return key == nullptr || std::find(std::begin(window.bound_keys), std::end(window.bound_keys), key->code) ==
+                                 std::end(window.bound_keys);
 }
 
 void handle_key(SdlWindow& window, const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
     if ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0) {
         switch_display_mode(window);
+    } else if (is_screenshot_key(window, key.keysym.scancode)) {
+        window.screenshot_wanted = true;
+        window.screenshot_of_window = (key.keysym.mod & KMOD_SHIFT) != 0;
     } else if (key.keysym.scancode == SDL_SCANCODE_PAUSE) {
         pause_key_pressed(window.pause, window.options);
         window.shown_changed = true;
@@ -119,8 +142,9 @@ bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     window.windowed_height = window.options.window_height;
     if (window.windowed_width == 0 || window.windowed_height == 0) {
         fitting_window_size(window.windowed_width, window.windowed_height);
-    } else if (!shows_nothing(SDL_GetCurrentVideoDriver())) {
-        // A driver that shows nothing has no desktop to fit (the tests' windows).
+    } else if (!shows_nothing(SDL_GetCurrentVideoDriver()) && !in_a_page) {
+        // A driver that shows nothing has no desktop to fit (the tests' windows),
+        // and a page's canvas keeps its size whatever the browser's window.
         const SDL_Rect usable = usable_area();
         limit_window_size(window.windowed_width, window.windowed_height, usable.w, usable.h);
     }

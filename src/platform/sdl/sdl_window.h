@@ -23,6 +23,9 @@ struct SdlWindow {
     PauseState pause;
     bool quit = false;
     bool shown_changed = false;  // the window's size or mode changed: show the picture again
+    uint32_t bound_keys[8] = {};  // the actions' keys, which the window's own keys give way to
+    bool screenshot_wanted = false;
+    bool screenshot_of_window = false;  // with Shift: the window as shown, not the frame
 };
 
 // Opens the window as `window.options` say; false with the reason in

@@ -10,5 +10,5 @@
 #include "platform/platform.h"
 
 std::unique_ptr<Platform> make_web_platform();
-// Frames the page's platform has presented so far.
-uint64_t presented_frames();
+// Frames the game has made so far, drawn or not.
+uint64_t game_frames();

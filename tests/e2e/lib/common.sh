@@ -1,6 +1,6 @@
 # Helpers the end-to-end scripts share; sourced, never run by itself. The
-# script that sources it defines fail MESSAGE (report and end) and keeps the
-# process id of the program under test in $pid.
+# script keeps the process id of the program under test in $pid and its
+# files in $work (begin_work).
 
 e2e_script=$(basename "$0")
 
@@ -142,24 +142,98 @@ wait_for_clean_exit() {
     [ "$code" -eq 0 ] || fail "$1: exit code $code"
 }
 
-# begin_work SCRIPT: $work, a fresh directory that the end of the script
-# removes, together with the program still running in $pid; fail MESSAGE then
-# prints "SCRIPT: FAIL: MESSAGE" and ends the script.
+# begin_work SCRIPT [CASE]: $work, a fresh directory for the script's
+# files; the end of the script ends the program still running in $pid and
+# every helper given to end_with_script, then removes $work, or keeps it and
+# says where when the script failed. fail MESSAGE then prints
+# "SCRIPT: [CASE: ]FAIL: MESSAGE" and the tail of every $work/*.log, and ends.
 begin_work() {
     e2e_name=$1
+    e2e_case=${2:-}
     work=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-${1%.sh}-XXXXXX")
     pid=""
-    trap 'end_leftover_program; rm -rf "$work"' EXIT
+    helper_pids=""
+    trap end_work EXIT
+}
+end_work() {
+    status=$?
+    end_leftover_program
+    for helper in $helper_pids; do kill "$helper" 2>/dev/null || true; done
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$work"
+    else
+        echo "$e2e_name: screenshots and logs kept in $work" >&2
+    fi
 }
 fail() {
-    echo "$e2e_name: FAIL: $*" >&2
+    echo "$e2e_name: ${e2e_case:+$e2e_case: }FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- the end of $log:" >&2; tail -n 20 "$log" >&2; }
+    done
     exit 1
 }
+
+# end_with_script PID: a helper program (a window manager, another window)
+# that the end of the script ends, should it still run.
+end_with_script() { helper_pids="$helper_pids $1"; }
 
 # end_leftover_program: kills $pid should a failure have left it running.
 end_leftover_program() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
 }
+
+# start_game DIR LOG [ARGUMENTS...]: the game run in DIR in the background,
+# into $pid, its output added to LOG. A game that hangs ends after five
+# limits; the signals sent to $pid reach the game. WENDRIX2_EMULATOR and
+# WENDRIX2_PROGRAM_SUFFIX run the Windows build's game in Wine.
+start_game() {
+    game_dir=$1
+    game_log=$2
+    shift 2
+    (cd "$game_dir" && exec timeout $((5 * e2e_limit)) ${WENDRIX2_EMULATOR:-} "$build/wendrix2${WENDRIX2_PROGRAM_SUFFIX:-}" "$@") \
+        >>"$game_log" 2>&1 &
+    pid=$!
+}
+
+# stop_game NAME: Escape in the game's window, then the game ends within the
+# limit with exit code 0.
+stop_game() {
+    focus_game_window
+    hold Escape 0.2
+    wait_for_clean_exit "$1"
+}
+
+# end_game NAME: SIGTERM ends the game as its close box does, with exit code 0.
+end_game() {
+    kill -TERM "$pid"
+    wait_for_clean_exit "$1"
+}
+
+# wait_for_new_picture WINDOW PICTURE [OLD]: polls screenshots of WINDOW into
+# PICTURE until two in a row are alike (a transition is over), show more than
+# a handful of colours and differ from the picture file OLD: the effect of a
+# press or a click has been drawn. Status 1 when the limit passed.
+wait_for_new_picture() {
+    until_time=$(deadline)
+    previous="$2.previous.png"
+    rm -f "$previous"
+    while seconds_left "$until_time"; do
+        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null; then
+            if [ -e "$previous" ] && same_pictures "$2" "$previous" && [ "$(colours_of "$2")" -gt 8 ] &&
+                { [ -z "${3:-}" ] || ! same_pictures "$2" "$3"; }; then
+                rm -f "$previous"
+                return 0
+            fi
+            mv "$2" "$previous"
+        fi
+        sleep 0.1
+    done
+    rm -f "$previous"
+    return 1
+}
+
+# same_pictures A B: the picture files A and B hold the same pixels.
+same_pictures() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 
 # wait_for_title NAME PICTURE: polls the screen into PICTURE until the title
 # has faded in from black (13 frames of 50 ms) far enough to show 16 colours,

@@ -3,5 +3,6 @@
 
 #include "file_bytes.h"
 
-// 70 bytes: frame delay 10, volume 0 (0 dB, full level), sound on, the default key and joystick bindings.
+// The file a fresh install gets: every field at the game's default, save the
+// volume, 0 (0 dB, full level).
 Bytes default_settings_file();

@@ -7,9 +7,9 @@
 
 #include "core/game.h"
 #include "files/files.h"
+#include "formats/settings_layout.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
 #include "scratch_dir.h"
@@ -51,14 +51,14 @@ public:
     bool make(Game& game, std::string& error) {
         dir_ = make_scratch_dir("wendrix2-headless");
         if (dir_.empty()) {
-            error = "cannot make a directory for the copy of the settings file dat/wdcnf.gxf";
+            error = std::string("cannot make a directory for the copy of the settings file ") + settings_file_path;
             return false;
         }
         game.settings_scratch = (dir_ / "wdcnf.gxf").string();
         std::vector<uint8_t> bytes;
-        if (!read_file_limited("dat/wdcnf.gxf", largest_settings_file, bytes).ok()) return true;
+        if (!read_file_limited(settings_file_path, largest_settings_file, bytes).ok()) return true;
         const FileResult copied = replace_file(game.settings_scratch, bytes);
-        if (!copied.ok()) error = "cannot copy the settings file dat/wdcnf.gxf: " + copied.reason;
+        if (!copied.ok()) error = std::string("cannot copy the settings file ") + settings_file_path + ": " + copied.reason;
         return copied.ok();
     }
     ~ScratchSettings() {
