@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "formats/settings_layout.h"
 #include "platform/windows/game_folder.h"
 #include "sonvale/sonvale_dialog.h"
 #include "sonvale/sound_switch_file.h"
@@ -54,7 +55,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const GameFolder folder = enter_game_folder();
     const std::string path = folder.settings_file.empty() ? settings_file_path : folder.settings_file;
     if (DialogBoxParamW(instance, L"IDD_WIN", nullptr, dialog_procedure, 0) <= 0) return 0;
-    switch (save_sound_switch(path.c_str(), sound_checked != 0)) {
+    std::string reason;
+    switch (save_sound_switch(path.c_str(), sound_checked != 0, reason)) {
     case SoundSwitchSave::saved: break;
     case SoundSwitchSave::cannot_open: show_message(SONVALE_CANNOT_OPEN_TEXT); break;
     case SoundSwitchSave::write_failed: show_message(SONVALE_SAVE_FAILED_TEXT); break;
