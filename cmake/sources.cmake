@@ -1,9 +1,15 @@
 # The source list of every library, one list per room, shared by the desktop
-# build (CMakeLists.txt) and the web build (web/CMakeLists.txt). A new file in
+# build (CMakeLists.txt), the web build (web/CMakeLists.txt) and the Windows
+# build (windows/CMakeLists.txt). A new file in
 # a room joins its library; WENDRIX2_ROOT is the source tree's top.
 
 # The file layer every program reads and writes its files through.
 file(GLOB WENDRIX2_FILES_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/files/*.cpp)
+# Each system has its file layer of its own: POSIX's for the desktop and web
+# builds, Win32's for Windows.
+set(WENDRIX2_FILES_WINDOWS_SOURCES ${WENDRIX2_FILES_SOURCES})
+list(REMOVE_ITEM WENDRIX2_FILES_SOURCES ${WENDRIX2_ROOT}/src/files/windows_files.cpp)
+list(REMOVE_ITEM WENDRIX2_FILES_WINDOWS_SOURCES ${WENDRIX2_ROOT}/src/files/posix_files.cpp)
 
 # The game without any platform: the shared records and every room of play.
 file(GLOB WENDRIX2_GAME_SOURCES CONFIGURE_DEPENDS
@@ -17,6 +23,10 @@ list(REMOVE_ITEM WENDRIX2_GAME_SOURCES ${WENDRIX2_GAME_ENTRY})
 
 # The port's options file, flags, layout and pause, without SDL.
 file(GLOB WENDRIX2_PORT_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/port/*.cpp)
+# Its directory lock is the system's own: flock on POSIX, an unshared file on Windows.
+set(WENDRIX2_PORT_WINDOWS_SOURCES ${WENDRIX2_PORT_SOURCES})
+list(REMOVE_ITEM WENDRIX2_PORT_SOURCES ${WENDRIX2_ROOT}/src/platform/port/windows_directory_lock.cpp)
+list(REMOVE_ITEM WENDRIX2_PORT_WINDOWS_SOURCES ${WENDRIX2_ROOT}/src/platform/port/directory_lock.cpp)
 # The MIDI synthesizer on FluidSynth.
 file(GLOB WENDRIX2_SYNTH_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/synth/*.cpp)
 # The desktop platform on SDL.
@@ -26,12 +36,15 @@ set(WENDRIX2_SDL_SCREENSHOT_SOURCES ${WENDRIX2_ROOT}/src/platform/sdl/sdl_screen
 list(REMOVE_ITEM WENDRIX2_SDL_SOURCES ${WENDRIX2_SDL_SCREENSHOT_SOURCES})
 # The page's platform around the SDL one, with the page's sound output.
 file(GLOB WENDRIX2_WEB_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/web/*.cpp)
+# The Win32 pieces of the Windows build, under the SDL and headless platforms.
+file(GLOB WENDRIX2_WINDOWS_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/windows/*.cpp)
 # The platform of the tests and the headless runner.
 file(GLOB WENDRIX2_HEADLESS_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/platform/headless/*.cpp)
 
 # Sonvale: the settings file's sound switch, and its dialog.
 set(SONVALE_FILE_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sound_switch_file.cpp)
 set(SONVALE_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_main.cpp)
+set(SONVALE_WIN32_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_win32.cpp ${WENDRIX2_ROOT}/src/sonvale/sonvale.rc)
 
 # wendrix2-setup: its files and command line, and its window.
 set(WENDRIX2_SETUP_SOURCES ${WENDRIX2_ROOT}/src/setup/bindings_file.cpp ${WENDRIX2_ROOT}/src/setup/setup_choices.cpp

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_platform.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(PlatformJoystick, FullTravelIsExactlyAHundredAndThreeQuartersIsNotPastTheTh
 class VirtualJoystick : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        set_environment("SDL_VIDEODRIVER", "dummy");
         platform = make_sdl_platform();
         if (platform->open_joystick()) GTEST_SKIP() << "a real joystick is attached";
     }

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class PausedPlatform : public ::testing::TestWithParam<bool> {};
 // until the pause ends, and the game's clock leaves the pause out.
 TEST_P(PausedPlatform, WaitsUntilResumedAndTheClockLeavesThePauseOut) {
     const bool by_key = GetParam();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    set_environment("SDL_VIDEODRIVER", "dummy");
     PortStart port;
     port.run.focus_loss = FocusLoss::pause;
     port.run.display = DisplayMode::window;
@@ -91,7 +92,7 @@ TEST_P(PausedPlatform, WaitsUntilResumedAndTheClockLeavesThePauseOut) {
 INSTANTIATE_TEST_SUITE_P(FocusOrKey, PausedPlatform, ::testing::Values(false, true));
 
 TEST(SdlFocus, ByDefaultAFocusLossQuits) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    set_environment("SDL_VIDEODRIVER", "dummy");
     std::unique_ptr<Platform> platform = make_sdl_platform();
     ASSERT_TRUE(platform->create_window("Wendrix2"));
     const Uint32 window = game_window_id();

@@ -13,6 +13,7 @@
 #include "platform/port/port_layout.h"
 #include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/sdl_window.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ protected:
     void SetUp() override { open(GetParam(), ScaleMode::nearest); }
     void TearDown() override { close(); }
     void open(const char* path, ScaleMode scale, int width = 0, int height = 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("WENDRIX2_PRESENT", path, 1);
+        set_environment("SDL_VIDEODRIVER", "dummy");
+        set_environment("WENDRIX2_PRESENT", path);
         window.options.scale = scale;
         if (width != 0) {
             window.options.display = DisplayMode::window;
@@ -112,7 +113,7 @@ protected:
         close_presenter(presenter);
         close_window(window);
         SDL_Quit();
-        unsetenv("WENDRIX2_PRESENT");
+        unset_environment("WENDRIX2_PRESENT");
     }
     // Every pixel shown, as 0xRRGGBB, row by row.
     std::vector<uint32_t> shown() {
@@ -262,7 +263,7 @@ TEST_P(DummyScreenPaths, SharpBlursEachEdgeOverLessThanAPixel) {
 }
 
 TEST(PlatformScreen, WithoutADisplayTheWindowAndScreenFailQuietly) {
-    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    set_environment("SDL_VIDEODRIVER", "no-such-display");
     std::unique_ptr<Platform> platform = make_sdl_platform();
     EXPECT_FALSE(platform->create_window("Wendrix2"));
     EXPECT_FALSE(platform->open_screen(640, 480));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_window.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(PlatformWindow, ADragResizeIsSavedOnceWhenTheSizeSettles) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path options = dir / "wendrix2.cfg";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    set_environment("SDL_VIDEODRIVER", "dummy");
     SdlWindow window;
     window.options.display = DisplayMode::window;
     window.options.window_width = 640;

@@ -21,7 +21,8 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"formats", {}},
     {"files", {}},
     {"platform", {}},
-    {"platform/port", {"formats", "files"}},
+    {"platform/windows", {"platform"}},
+    {"platform/port", {"formats", "files", "platform/windows"}},
     {"pixels", {}},
     {"mix", {"platform"}},
     {"core", {"files", "platform", "pixels", "mix"}},
@@ -32,20 +33,21 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"objects", {"pixels", "core", "gfx", "audio", "world"}},
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
     {"platform/synth", {"platform"}},
-    {"platform/headless", {"platform", "platform/port", "platform/synth"}},
-    {"platform/sdl", {"files", "platform", "platform/port", "platform/synth", "pixels", "input"}},
+    {"platform/headless", {"platform", "platform/port", "platform/synth", "platform/windows"}},
+    {"platform/sdl", {"files", "platform", "platform/port", "platform/synth", "platform/windows", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl"}},
     {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "platform/port",
                "platform/sdl"}},
-    {"sonvale", {"formats", "files"}},
+    {"sonvale", {"formats", "files", "platform/windows"}},
     {"setup", {"formats", "files", "platform/port", "platform/sdl", "input"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'
 // windows) may include.
 const std::regex machine_library(R"(^(SDL2?/|SDL[_.]|fluidsynth|emscripten|windows\.h|gtk/))");
-const std::set<std::string> rooms_with_machine_libraries = {"platform/sdl", "platform/synth", "platform/web",
-                                                            "sonvale", "setup"};
+const std::set<std::string> rooms_with_machine_libraries = {"files",          "platform/port", "platform/sdl", "platform/synth",
+                                                            "platform/web",   "platform/windows", "sonvale",
+                                                            "setup"};
 
 const std::set<std::string>* allowed_includes(const std::string& room) {
     for (const auto& [name, allowed] : rooms) {

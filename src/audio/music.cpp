@@ -66,6 +66,7 @@ bool open_music(Game& game) {
     {
         AudioLock lock(game);
         mixer->music = music.performance.get();
+        mixer->music->set_output_gain(mixer->gain);
     }
     music.available = true;
     return true;

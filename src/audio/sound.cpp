@@ -89,6 +89,7 @@ void set_master_volume(Game& game, int32_t volume) {
     {
         AudioLock lock(game);
         mixer->gain = gain;
+        if (mixer->music != nullptr) mixer->music->set_output_gain(gain);
     }
     game.platform->audio().mirror_gain(gain);
 }

@@ -33,6 +33,9 @@ public:
     virtual void stop_and_unload() = 0;
     // Writes `frames` interleaved stereo frames (float, -1..1).
     virtual void render(float* out, int frames) = 0;
+    // The master volume as a factor. A synthesizer rendered into the stream
+    // leaves it to the mix; one that plays on a device of its own applies it.
+    virtual void set_output_gain(float gain) { (void)gain; }
 };
 
 class AudioPlatform {

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Platform> platform = make_sdl_platform(port);
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
+    game->settings_file = port.settings_file;
     const int code = run_game(*game);
     game.reset();
     platform.reset();

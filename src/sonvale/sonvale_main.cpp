@@ -7,25 +7,26 @@
 #include <string_view>
 
 #include "formats/settings_layout.h"
+#include "sonvale/sonvale_dialog.h"
 #include "sonvale/sound_switch_file.h"
 
 namespace {
 
-const char* const caption = "Sonvale";
-const char* const check_text = "ゲーム中に音を鳴らす。";
-const char* const cancel_text = "ｷｬﾝｾﾙ";
-const char* const ok_text = "OK";
-const char* const cannot_open_text = "ファイルが開けません。";
-const char* const save_failed_text = "保存に失敗しました。";
+const char* const caption = SONVALE_CAPTION;
+const char* const check_text = SONVALE_CHECK_TEXT;
+const char* const cancel_text = SONVALE_CANCEL_TEXT;
+const char* const ok_text = SONVALE_OK_TEXT;
+const char* const cannot_open_text = SONVALE_CANNOT_OPEN_TEXT;
+const char* const save_failed_text = SONVALE_SAVE_FAILED_TEXT;
 
 // The dialog's layout in dialog units, as its template gives it.
 struct DialogItem {
     int x, y, width, height;
 };
-constexpr DialogItem dialog_size{0, 0, 114, 47};
-constexpr DialogItem check_item{5, 5, 87, 18};
-constexpr DialogItem cancel_item{5, 30, 50, 14};
-constexpr DialogItem ok_item{59, 30, 50, 14};
+constexpr DialogItem dialog_size{SONVALE_DIALOG_RECT};
+constexpr DialogItem check_item{SONVALE_CHECK_RECT};
+constexpr DialogItem cancel_item{SONVALE_CANCEL_RECT};
+constexpr DialogItem ok_item{SONVALE_OK_RECT};
 
 // The dialog's controls are drawn as tight as its layout; the message boxes
 // keep the theme's button sizes, with a margin round their OK button.

@@ -6,14 +6,18 @@
 # Then Sonvale switches the sound off with Space and Return, and the next run
 # of the game opens no sound device at all.
 # Usage: sh play_as_person.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
+# The Windows build's programs run in Wine with WENDRIX2_EMULATOR (what runs
+# them) and WENDRIX2_PROGRAM_SUFFIX (".exe") set.
 set -eu
 
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
+emulator=${WENDRIX2_EMULATOR:-}
+suffix=${WENDRIX2_PROGRAM_SUFFIX:-}
 
 if outside_virtual_x; then
     require_tools Xvfb xdotool xwininfo import convert compare identify od cmp timeout
-    for file in wendrix2 sonvale game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
+    for file in "wendrix2$suffix" "sonvale$suffix" game/dat/wdcnf.gxf game/dat/stg0.std game/gxp/opn.gxp; do
         [ -e "$build/$file" ] || { echo "play_as_person.sh: $build/$file is missing; build the game, sonvale and game_data" >&2; exit 1; }
     done
 fi
@@ -187,11 +191,12 @@ passed=$((passed + 1))
 
 # Sonvale in the same directory: Space unchecks the sound, Return confirms.
 cp "$settings" "$work/before-sonvale.gxf"
-(cd "$dir" && exec timeout $((5 * e2e_limit)) "$build/sonvale") >"$work/sonvale.log" 2>&1 &
+(cd "$dir" && exec timeout $((5 * e2e_limit)) $emulator "$build/sonvale$suffix") >"$work/sonvale.log" 2>&1 &
 pid=$!
 sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
     fail "sonvale: no window titled Sonvale appeared while it ran, within $e2e_limit s"
-wait_until_painted "$sonvale" "$work/sonvale.png" || fail "sonvale: its window was not painted within $e2e_limit s"
+# Windows draws the dialog in a few flat greys, without smoothed text.
+wait_until_painted "$sonvale" "$work/sonvale.png" 4 || fail "sonvale: its window was not painted within $e2e_limit s"
 xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
 tap space
 tap Return

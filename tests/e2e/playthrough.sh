@@ -8,15 +8,18 @@
 # pictures, call by call, are those listed in tests/e2e/playthrough_pictures
 # (WENDRIX2_RECORD_PICTURES=1 writes the lists anew instead).
 # Usage: sh playthrough.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
+# WENDRIX2_RUNNER, when set, is the runner in place of BUILD_DIR's, and
+# WENDRIX2_EMULATOR what runs it (the Windows runner under Wine).
 set -eu
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 . "$(dirname "$0")/lib/common.sh"
-runner="$build/tools/headless/wendrix2-headless"
+runner=${WENDRIX2_RUNNER:-$build/tools/headless/wendrix2-headless}
 scripts="$source/content/playthrough"
 pictures="$source/tests/e2e/playthrough_pictures"
-[ -x "$runner" ] || { echo "playthrough.sh: $runner is missing" >&2; exit 1; }
+emulator=${WENDRIX2_EMULATOR:-}
+[ -f "$runner" ] || { echo "playthrough.sh: $runner is missing" >&2; exit 1; }
 [ -f "$build/game/dat/stg0.std" ] || { echo "playthrough.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 
 begin_work playthrough.sh
@@ -61,7 +64,7 @@ check_pictures() {
 # posture, the play clock most significant digit first, boss_life the life of
 # record 0 ("-" when there are no records), x and posture the player's.
 run() {
-    "$runner" --dir "$work/game" --start-tick "$tick" --input "$work/$1.in" --calls "$2" --dump all --dump-file "$work/$1.jsonl" \
+    $emulator "$runner" --dir "$work/game" --start-tick "$tick" --input "$work/$1.in" --calls "$2" --dump all --dump-file "$work/$1.jsonl" \
         --snapshot all --snapshot-digests "$work/$1.digests" || fail "$1: the runner failed"
     sed -e 's/"objects":\[{[^}]*"life":\([0-9-]*\)[^]]*/"life0":\1,/' -e 's/"objects":\[\]/"life0":-,/' "$work/$1.jsonl" |
         sed -n 's/^{"call":\([0-9]*\),.*"scene":\([0-9]*\),"scene_step":\([0-9-]*\),.*"Stage":{"number":\([0-9-]*\),.*"corner_exit_taken":\([0-9]*\)},.*"Player":{"energy":\([0-9-]*,"x":[0-9-]*\),.*"posture":\([0-9-]*\),.*"play_clock":\[\([0-9,]*\)\],"life0":\([0-9-]*\),.*/\1 \2 \3 \4 \5 \6 \8 \9 \7/p' |

@@ -1,7 +1,5 @@
 #include "support/fixtures.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,14 +7,14 @@
 #include <stdexcept>
 
 #include "picture_encode.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 TempGameDir::TempGameDir() {
     previous_ = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "wendrix2-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    path_ = make_scratch_dir("wendrix2-test").string();
+    if (path_.empty()) throw std::runtime_error("cannot make a scratch directory");
     for (const char* sub : {"gxp", "dat", "gxw", "gxm"}) fs::create_directory(fs::path(path_) / sub);
     fs::current_path(path_);
 }
@@ -74,4 +72,20 @@ void write_test_sprite_sheets() {
 
 TestGame::TestGame(uint32_t start_tick) : platform(start_tick), game(std::make_unique<Game>()) {
     game->platform = &platform;
+}
+
+void set_environment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+void unset_environment(const char* name) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
 }

@@ -30,6 +30,10 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
+// The process's environment, on every system (setenv is POSIX's alone).
+void set_environment(const char* name, const char* value);
+void unset_environment(const char* name);
+
 // Run-length packs pixel values as the picture format does.
 std::vector<uint8_t> pack_pixels(const std::vector<uint8_t>& pixels);
 // A whole picture file. `palette` holds 768 bytes, or is empty for a grey ramp.

@@ -1,10 +1,15 @@
 #include "support/proof_fixtures.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -18,19 +23,33 @@
 #include "support/fixtures.h"
 #include "support/scene_fixtures.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+fs::path own_directory() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(std::wstring(path, length)).parent_path();
+}
+constexpr const char* program_suffix = ".exe";
+#else
 fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+constexpr const char* program_suffix = "";
+#endif
 
+#ifndef _WIN32
 // Adds `options` to the sanitizer option variable `name` of the environment.
 std::string with_options(const char* name, const std::string& options) {
     const char* current = std::getenv(name);
     return std::string(name) + "=" + (current != nullptr && *current != '\0' ? std::string(current) + ":" : "") + options;
 }
+#endif
 
 std::string last_lines(const std::string& text, int count) {
     size_t at = text.size();
@@ -145,8 +164,76 @@ void write_game_files(const GameFiles& files) {
     for (const auto& [name, bytes] : files) write_file(name, bytes);
 }
 
-std::string runner_path() { return (own_directory() / "tools" / "headless" / "wendrix2-headless").string(); }
+std::string runner_path() {
+    return (own_directory() / "tools" / "headless" / (std::string("wendrix2-headless") + program_suffix)).string();
+}
 
+#ifdef _WIN32
+namespace {
+
+// Each argument quoted as the C runtime splits a command line.
+std::wstring quoted(const std::string& arg) {
+    std::wstring text = L"\"";
+    size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    text.append(2 * backslashes, L'\\');
+    return text + L"\"";
+}
+
+}  // namespace
+
+ProcessEnd run_process(const std::vector<std::string>& args, const std::string& log_path, int timeout_seconds) {
+    ProcessEnd end;
+    std::wstring command;
+    for (const std::string& arg : args) command += (command.empty() ? L"" : L" ") + quoted(arg);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE log = CreateFileW(fs::path(log_path).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = log;
+    startup.hStdError = log;
+    PROCESS_INFORMATION process{};
+    const bool spawned = log != INVALID_HANDLE_VALUE &&
+                         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                        &process);
+    if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
+    if (!spawned) {
+        end.log = "cannot start " + args[0];
+        return end;
+    }
+    end.started = true;
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout_seconds) * 1000) != WAIT_OBJECT_0) {
+        end.timed_out = true;
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (K32GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
+        end.max_rss_kib = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    }
+    DWORD code = 0;
+    if (!end.timed_out && GetExitCodeProcess(process.hProcess, &code)) {
+        end.exited = true;
+        end.code = static_cast<int>(code);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::vector<uint8_t> text = read_file(log_path);
+    end.log.assign(text.begin(), text.end());
+    return end;
+}
+#else
 ProcessEnd run_process(const std::vector<std::string>& args, const std::string& log_path, int timeout_seconds) {
     ProcessEnd end;
     std::vector<char*> argv;
@@ -201,6 +288,8 @@ ProcessEnd run_process(const std::vector<std::string>& args, const std::string& 
     return end;
 }
 
+#endif
+
 std::string describe(const ProcessEnd& end) {
     std::ostringstream text;
     if (!end.started) {
@@ -210,7 +299,11 @@ std::string describe(const ProcessEnd& end) {
     } else if (end.exited) {
         text << "exit code " << end.code << (end.code == sanitizer_exit_code ? " (sanitizer report)" : "");
     } else {
+#ifdef _WIN32
+        text << "ended without an exit code";
+#else
         text << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
+#endif
     }
     if (end.started) text << "; output:\n" << last_lines(end.log, 30);
     return text.str();

@@ -1,5 +1,10 @@
 // wendrix2-headless: plays the real game without a screen, from an input
 // script, and dumps its state and frames.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -63,6 +68,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // A dump on standard output is the same bytes as on Linux: no CR added.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     RunnerCommand command;
     std::string error;
     if (!parse_runner_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error)) return fail(error);
@@ -77,12 +86,12 @@ int main(int argc, char** argv) {
 
     std::ofstream dump_stream;
     if (!dump_file.empty()) {
-        dump_stream.open(dump_file, std::ios::trunc);
+        dump_stream.open(dump_file, std::ios::binary | std::ios::trunc);
         if (!dump_stream) return fail("cannot write the dump file " + dump_file);
     }
     std::ofstream digest_stream;
     if (!digest_file.empty()) {
-        digest_stream.open(digest_file, std::ios::trunc);
+        digest_stream.open(digest_file, std::ios::binary | std::ios::trunc);
         if (!digest_stream) return fail("cannot write the digest file " + digest_file);
         options.snapshot_digests = &digest_stream;
     }

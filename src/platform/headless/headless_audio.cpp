@@ -1,6 +1,10 @@
 #include "platform/headless/headless_audio.h"
 
+#ifdef _WIN32
+#include "platform/windows/midi_out_synth.h"
+#else
 #include "platform/synth/fluid_synth.h"
+#endif
 
 int HeadlessAudio::open_output(int rate, AudioFill fill, void* user) {
     (void)rate;
@@ -27,7 +31,12 @@ void HeadlessAudio::pause_output(bool paused) {
 
 std::unique_ptr<MusicSynth> HeadlessAudio::create_synth(int rate) {
     if (synth_fails) return nullptr;
+#ifdef _WIN32
+    (void)rate;
+    std::unique_ptr<MusicSynth> synth = make_silent_sequenced_synth();
+#else
     std::unique_ptr<MusicSynth> synth = make_fluid_synth(rate);
+#endif
     if (synth) ++synths_created;
     return synth;
 }

@@ -6,6 +6,11 @@
 #include "files/files.h"
 #include "platform/port/port_option_table.h"
 
+#ifdef _WIN32
+#include "platform/windows/failure_box.h"
+#include "platform/windows/game_folder.h"
+#endif
+
 namespace {
 
 // "AxB" into a number row and the next one, both or neither.
@@ -89,6 +94,10 @@ std::string command_line_help() {
 }
 
 PortStart read_port_flags(int argc, const char* const* argv, const char* program) {
+#ifdef _WIN32
+    // From here on, a line on standard error reaches the player in a box.
+    start_failure_box(program);
+#endif
     PortStart start;
     const CommandLine line = parse_command_line(argc, argv, start.run);
     if (line.help) {
@@ -106,11 +115,18 @@ PortStart read_port_flags(int argc, const char* const* argv, const char* program
         for (const std::string& problem : line.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
         start.exit_code = 2;
     }
+#ifdef _WIN32
+    if (start.exit_code < 0) {
+        const GameFolder folder = enter_game_folder();
+        start.file_path = folder.options_file;
+        start.settings_file = folder.settings_file;
+    }
+#endif
     return start;
 }
 
 void load_port_options(PortStart& start, int argc, const char* const* argv, const char* program) {
-    start.file_path = options_file_name;
+    if (start.file_path.empty()) start.file_path = options_file_name;
     const OptionsLoad load = load_options(start.file_path, start.file);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     if (!load.exists) {

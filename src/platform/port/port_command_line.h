@@ -23,11 +23,13 @@ struct PortStart {
     PortOptions file;       // as the options file holds them
     PortOptions run;        // for this run
     std::string file_path;  // where the file is; empty: nothing is saved
+    std::string settings_file;  // the game's settings file in place of its own, when set
     int exit_code = -1;     // 0 or more: the program ends at once with it
 };
 
 // For a program's main, first: prints the help or the version (exit 0) or
-// the flags' problems (exit 2), touching nothing.
+// the flags' problems (exit 2), touching nothing. On Windows it then enters
+// the game's folder (platform/windows/game_folder.h).
 PortStart read_port_flags(int argc, const char* const* argv, const char* program);
 // Then, in the game's directory: reads the options file in the current
 // directory (one stderr line for each problem), writes it with every key when

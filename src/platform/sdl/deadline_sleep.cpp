@@ -1,5 +1,8 @@
 #include "platform/sdl/deadline_sleep.h"
 
+#if defined(_WIN32)
+#include "platform/windows/waitable_timer.h"
+#else
 #include <time.h>
 
 #include <cerrno>
@@ -9,7 +12,12 @@
 #else
 #include <sys/prctl.h>
 #endif
+#endif
 
+#if defined(_WIN32)
+uint64_t monotonic_ns() { return windows_monotonic_ns(); }
+uint64_t sleep_until_ns(uint64_t deadline) { return windows_sleep_until_ns(deadline); }
+#else
 namespace {
 
 constexpr uint64_t ns_per_second = 1000000000;
@@ -53,3 +61,4 @@ uint64_t sleep_until_ns(uint64_t deadline) {
     return monotonic_ns();
 }
 #endif
+#endif  // _WIN32

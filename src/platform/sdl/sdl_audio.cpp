@@ -4,7 +4,11 @@
 
 #include "platform/audio_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#ifdef _WIN32
+#include "platform/windows/midi_out_synth.h"
+#else
 #include "platform/synth/fluid_synth.h"
+#endif
 
 namespace {
 
@@ -57,7 +61,12 @@ public:
         if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
     }
 
+#ifdef _WIN32
+    // Windows plays the music on its own MIDI output, as the original did.
+    std::unique_ptr<MusicSynth> create_synth(int) override { return make_midi_out_synth(); }
+#else
     std::unique_ptr<MusicSynth> create_synth(int rate) override { return make_fluid_synth(rate); }
+#endif
     void note_event(const char*, int) override {}
 
 private:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "input/input.h"
 #include "platform/audio_platform.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -14,6 +15,9 @@
 #include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_window.h"
+#ifdef _WIN32
+#include "platform/windows/failure_box.h"
+#endif
 
 namespace {
 
@@ -48,7 +52,10 @@ public:
         take_wanted_screenshot();
         // The game now unwinds without its shutdown: stop the audio thread
         // first, so that it never mixes from records being freed.
-        if (window_.quit) audio_->close_output();
+        if (window_.quit) {
+            audio_->close_output();
+            mark_player_ended();
+        }
         return !window_.quit;
     }
 
@@ -90,6 +97,7 @@ public:
         int count = 0;
         const uint8_t* state = SDL_GetKeyboardState(&count);
         translate_keyboard_state(state, count, keys);
+        if ((keys[key_escape] & 0x80) != 0) mark_player_ended();
         return KeyboardRead::ok;
     }
     void close_keyboard() override {}
@@ -104,6 +112,14 @@ public:
     AudioPlatform& audio() override { return *audio_; }
 
 private:
+    // Escape or leaving the window ends the game by the player's wish: what
+    // the game said on the way is no failure to show.
+    static void mark_player_ended() {
+#ifdef _WIN32
+        player_ended_program();
+#endif
+    }
+
     void handle_event(const SDL_Event& event) {
         handle_window_event(window_, event);
         handle_joystick_event(joystick_, event);

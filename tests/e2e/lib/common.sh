@@ -113,13 +113,16 @@ focus_game_window() {
     done
 }
 
-# wait_until_painted WINDOW PICTURE: polls screenshots of WINDOW (an id or
-# root) into PICTURE until it shows more than a handful of colours (a window
-# can be mapped a moment before it is painted). Status 1 when the limit passed.
+# wait_until_painted WINDOW PICTURE [COLOURS]: polls screenshots of WINDOW
+# (an id or root) into PICTURE until it shows more than COLOURS colours (8
+# by default: a window can be mapped a moment before it is painted). Status
+# 1 when the limit passed.
 wait_until_painted() {
     until_time=$(deadline)
     while seconds_left "$until_time"; do
-        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null && [ "$(colours_of "$2")" -gt 8 ]; then return 0; fi
+        if timeout "$e2e_limit" import -window "$1" "$2" 2>/dev/null && [ "$(colours_of "$2")" -gt "${3:-8}" ]; then
+            return 0
+        fi
         sleep 0.2
     done
     return 1
@@ -181,12 +184,14 @@ end_leftover_program() {
 
 # start_game DIR LOG [ARGUMENTS...]: the game run in DIR in the background,
 # into $pid, its output added to LOG. A game that hangs ends after five
-# limits; the signals sent to $pid reach the game.
+# limits; the signals sent to $pid reach the game. WENDRIX2_EMULATOR and
+# WENDRIX2_PROGRAM_SUFFIX run the Windows build's game in Wine.
 start_game() {
     game_dir=$1
     game_log=$2
     shift 2
-    (cd "$game_dir" && exec timeout $((5 * e2e_limit)) "$build/wendrix2" "$@") >>"$game_log" 2>&1 &
+    (cd "$game_dir" && exec timeout $((5 * e2e_limit)) ${WENDRIX2_EMULATOR:-} "$build/wendrix2${WENDRIX2_PROGRAM_SUFFIX:-}" "$@") \
+        >>"$game_log" 2>&1 &
     pid=$!
 }
 

@@ -1,7 +1,5 @@
 #include "runner.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "scenes/scenes.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
+#include "scratch_dir.h"
 #include "snapshot.h"
 
 namespace {
@@ -50,14 +49,11 @@ class ScratchSettings {
 public:
     // False when the copy cannot be made.
     bool make(Game& game, std::string& error) {
-        namespace fs = std::filesystem;
-        std::error_code failure;
-        std::string dir = (fs::temp_directory_path(failure) / "wendrix2-headless-XXXXXX").string();
-        if (failure || mkdtemp(dir.data()) == nullptr) {
+        dir_ = make_scratch_dir("wendrix2-headless");
+        if (dir_.empty()) {
             error = std::string("cannot make a directory for the copy of the settings file ") + settings_file_path;
             return false;
         }
-        dir_ = dir;
         game.settings_scratch = (dir_ / "wdcnf.gxf").string();
         std::vector<uint8_t> bytes;
         if (!read_file_limited(settings_file_path, largest_settings_file, bytes).ok()) return true;
