@@ -29,11 +29,12 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"world", {"pixels", "core", "gfx", "audio", "input"}},
     {"objects", {"pixels", "core", "gfx", "audio", "world"}},
     {"scenes", {"core", "gfx", "audio", "input", "world", "objects"}},
+    {"demo", {"core", "input"}},
     {"platform/synth", {"platform"}},
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"platform", "core", "gfx", "audio", "input", "scenes", "platform/sdl"}},
+    {"shell", {"platform", "platform/port", "core", "gfx", "audio", "input", "scenes", "demo", "platform/sdl"}},
     {"sonvale", {}},
     {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
 };

@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
     std::unique_ptr<Platform> platform = make_sdl_platform(port);
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
-    return run_game(*game);
+    return run_game(*game, port.demo);
 }

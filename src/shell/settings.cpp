@@ -17,18 +17,12 @@
 
 namespace {
 
-constexpr const char* settings_file = "dat\\wdcnf.gxf";
-constexpr size_t settings_size = 70;
 constexpr size_t volume_offset = 1;
 constexpr size_t switch_offset = 5;
 constexpr size_t key_binding_offset = 6;
 constexpr size_t joy_binding_offset = 38;
 
 constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
-
-std::string settings_path(const Game& game) {
-    return game.settings_copy.empty() ? host_path(settings_file) : game.settings_copy;
-}
 
 void put32(uint8_t* at, uint32_t value) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
@@ -136,9 +130,13 @@ bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, mo
 
 }  // namespace
 
+std::string game_settings_path(const Game& game) {
+    return game.settings_copy.empty() ? host_path(settings_file) : game.settings_copy;
+}
+
 bool read_settings(Game& game) {
     set_defaults(game);
-    const std::string path = settings_path(game);
+    const std::string path = game_settings_path(game);
     std::vector<uint8_t> file;
     std::string reason;
     if (!read_game_file(path, file, reason)) {
@@ -155,7 +153,7 @@ bool read_settings(Game& game) {
 
 bool write_settings(Game& game) {
     // Created when missing, never shortened: bytes 5 onward stay as they are.
-    const std::string path = settings_path(game);
+    const std::string path = game_settings_path(game);
     std::vector<uint8_t> bytes;
     mode_t mode = 0;
     if (!current_contents(path, bytes, mode)) return false;

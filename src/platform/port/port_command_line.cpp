@@ -29,6 +29,48 @@ bool set_window_size(PortOptions& options, std::string_view size) {
     return true;
 }
 
+// A flag that names a file, as "--flag FILE" or "--flag=FILE".
+struct FileFlag {
+    const char* flag;
+    std::string DemoFlags::*file;
+    bool timed;
+};
+constexpr FileFlag demo_file_flags[] = {
+    {"--record", &DemoFlags::record, false},
+    {"--playdemo", &DemoFlags::play, false},
+    {"--timedemo", &DemoFlags::play, true},
+};
+
+// True when argv[i] is one of the demo's flags; takes its file from argv[i + 1] when it is not joined.
+bool take_demo_flag(int argc, const char* const* argv, int& i, CommandLine& line) {
+    const std::string_view arg = argv[i];
+    if (arg == "--demo-force") {
+        line.demo.force = true;
+        return true;
+    }
+    for (const FileFlag& flag : demo_file_flags) {
+        if (!arg.starts_with(flag.flag)) continue;
+        const std::string_view rest = arg.substr(std::string_view(flag.flag).size());
+        std::string file;
+        if (rest.empty() && i + 1 < argc) {
+            file = argv[++i];
+        } else if (rest.starts_with('=')) {
+            file = std::string(rest.substr(1));
+        } else if (!rest.empty()) {
+            return false;
+        }
+        if (file.empty()) {
+            line.problems.push_back(std::string(flag.flag) + " needs a file");
+        } else if (!(line.demo.*flag.file).empty()) {
+            line.problems.push_back(std::string(flag.flag) + ": one demo at a time");
+        }
+        line.demo.*flag.file = file;
+        if (flag.timed) line.demo.timed = true;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& options) {
@@ -43,6 +85,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& o
             line.version = true;
             continue;
         }
+        if (take_demo_flag(argc, argv, i, line)) continue;
         if (arg == "--fullscreen" || arg == "--window") {
             options.display = arg == "--window" ? DisplayMode::window : DisplayMode::fullscreen;
             continue;
@@ -81,6 +124,10 @@ std::string command_line_help() {
            "  --focus-loss=quit|pause  what losing the focus does (default: quit)\n"
            "  --pause-key=on|off     the Pause key freezes and resumes the game (default: on)\n"
            "  --vsync=on|off         wait for the monitor's refresh when flipping (default: off)\n"
+           "  --record FILE          record this game into the demo FILE\n"
+           "  --playdemo FILE        play the demo FILE at the game's speed (Escape stops)\n"
+           "  --timedemo FILE        play the demo FILE without waits; adds the frames per second\n"
+           "  --demo-force           play a demo made on other data or another version\n"
            "  --help                 print this and exit\n"
            "  --version              print the version and exit\n";
 }
@@ -112,6 +159,6 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
         if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     }
     start.run = start.file;
-    parse_command_line(argc, argv, start.run);
+    start.demo = parse_command_line(argc, argv, start.run).demo;
     return start;
 }

@@ -230,7 +230,7 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
     // flip too, never shortens the gap.
     const uint64_t shown_at = sleep_until_ns(flip_deadline(presenter.pacer, monotonic_ns()));
     show_drawn(presenter);
-    mark_flip(presenter.pacer, shown_at, flip_period_ns);
+    mark_flip(presenter.pacer, shown_at, presenter.unpaced ? 0 : flip_period_ns);
 }
 
 bool is_open(const SdlPresenter& presenter) { return presenter.texture != nullptr || presenter.on_surface; }
@@ -252,5 +252,7 @@ void close_presenter(SdlPresenter& presenter) {
     if (presenter.prescaled != nullptr) SDL_DestroyTexture(presenter.prescaled);
     if (presenter.texture != nullptr) SDL_DestroyTexture(presenter.texture);
     if (presenter.renderer != nullptr) SDL_DestroyRenderer(presenter.renderer);
+    const bool unpaced = presenter.unpaced;
     presenter = SdlPresenter{};
+    presenter.unpaced = unpaced;
 }

@@ -45,6 +45,7 @@ struct SdlPresenter {
     uint32_t colours[256] = {};  // the palette shown last
     bool paused_mark = false;    // "PAUSED" is drawn over the picture
     FlipPacer pacer;
+    bool unpaced = false;  // flips as fast as they come (a timed demo)
     // The processor's path: the window surface instead of renderer and texture.
     SDL_Window* window = nullptr;
     bool on_surface = false;
