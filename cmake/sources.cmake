@@ -2,6 +2,9 @@
 # build (CMakeLists.txt) and the web build (web/CMakeLists.txt). A new file in
 # a room joins its library; WENDRIX2_ROOT is the source tree's top.
 
+# The file layer every program reads and writes its files through.
+file(GLOB WENDRIX2_FILES_SOURCES CONFIGURE_DEPENDS ${WENDRIX2_ROOT}/src/files/*.cpp)
+
 # The game without any platform: the shared records and every room of play.
 file(GLOB WENDRIX2_GAME_SOURCES CONFIGURE_DEPENDS
     ${WENDRIX2_ROOT}/src/core/*.cpp ${WENDRIX2_ROOT}/src/pixels/*.cpp ${WENDRIX2_ROOT}/src/mix/*.cpp

@@ -78,6 +78,7 @@ TEST(AssetsPicture, EachBandTakesItsHighestValueAndRefusesOneMore) {
     const BandCase cases[] = {{PictureBand::stage, 99}, {PictureBand::plr, 47},  {PictureBand::enm, 47},
                               {PictureBand::bmb, 31},   {PictureBand::pat, 15},  {PictureBand::clear, 227}};
     for (const BandCase& c : cases) {
+        SCOPED_TRACE(band_name(c.band));
         Bytes picture;
         std::string error;
         const std::vector<uint8_t> fits = {0, static_cast<uint8_t>(c.highest)};

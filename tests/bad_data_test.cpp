@@ -116,7 +116,7 @@ size_t header_length(const std::string& kind) {
 std::vector<Damage> damages_of(const std::string& name, const std::vector<uint8_t>& good) {
     const std::string kind = extension_of(name);
     std::vector<Damage> damages = {{"a directory in its place", {}, Stand::directory, "is a directory"},
-                                   {"a symbolic link to itself", {}, Stand::symlink_loop, "a loop of symbolic links"},
+                                   {"a symbolic link to itself", {}, Stand::symlink_loop, "Too many levels of symbolic links"},
                                    {"a named pipe in its place", {}, Stand::named_pipe, "is not a regular file"}};
     std::set<size_t> cuts = {0, 1, header_length(kind) / 2 + 1, good.size() / 2, good.size() - 1};
     // A cut piece of music must never reach the synthesizer's looping player.
@@ -236,7 +236,9 @@ TEST_P(BadData, EveryDamageEndsCleanlyAndKeepsTheSettings) {
             EXPECT_EQ(tail_from(read_file("dat/wdcnf.gxf"), 5), tail_from(settings_before, 5)) << what << "settings changed";
         }
         if (!damage.reason.empty()) {
-            EXPECT_EQ(lines_naming(end.log, c.file, damage.reason), 1) << what << end.log;
+            // The settings file is named once more by the write at shutdown.
+            const int lines = c.file == "dat/wdcnf.gxf" ? 2 : 1;
+            EXPECT_EQ(lines_naming(end.log, c.file, damage.reason), lines) << what << end.log;
         }
         // Far below the 2 GB that decoding a picture of 32767 x 32767 would take.
         EXPECT_LT(end.max_rss_kib, 512 * 1024) << what;

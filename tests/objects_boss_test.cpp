@@ -52,6 +52,7 @@ TEST(Boss, RandomTargetsKeepTheBoxOnTheScreen) {
     };
     for (const auto& c : cases) {
         BossGame b(c.corner_exit);
+        SCOPED_TRACE(testing::Message() << "corner exit " << int{c.corner_exit} << ", draw " << c.draw_index << " = " << c.draw);
         // Draw number c.draw_index (r1 first, then r2) gives c.draw.
         uint32_t state = static_cast<uint32_t>(c.draw) << 16;
         for (int i = 0; i <= c.draw_index; ++i) state = previous_state(state);
@@ -94,6 +95,7 @@ TEST(Boss, ChoosingAnAttackDrawsInOrder) {
     for (const auto& c : cases) {
         BossGame b;
         b.boss() = ObjectRecord{200, 200, object_type_boss, 2, 30, 37};
+        SCOPED_TRACE(testing::Message() << "the attack expected: phase " << c.phase);
         b.seed_for(3, c.draws);
         b.step();
         EXPECT_EQ(b.boss().param, c.phase);
@@ -106,6 +108,7 @@ TEST(Boss, TheDropDashesAwayFromItsHalfOfTheScreen) {
     for (const auto& c : cases) {
         BossGame b;
         b.boss() = ObjectRecord{c.x, 360, object_type_boss, 6, 30, 0};
+        SCOPED_TRACE(testing::Message() << "x " << c.x);
         b.step();
         EXPECT_EQ(b.boss().y, 380) << "a move past the bound stops at it";
         EXPECT_EQ(b.boss().param, c.phase) << c.x;

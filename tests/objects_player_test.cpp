@@ -2,6 +2,8 @@
 // a hit and getting up.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "gfx/display.h"
 #include "objects/objects.h"
 #include "support/objects_fixtures.h"
@@ -29,6 +31,10 @@ struct SettleCase {
     int16_t energy, hit_damage, damage_bar;
     int16_t energy_after, damage_bar_after;
 };
+
+void PrintTo(const SettleCase& c, std::ostream* os) {
+    *os << "energy " << c.energy << ", hit " << c.hit_damage << ", damage bar " << c.damage_bar;
+}
 
 class SettlingAHit : public PlayerSteps, public ::testing::WithParamInterface<SettleCase> {};
 

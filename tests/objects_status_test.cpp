@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "gfx/display.h"
@@ -29,6 +30,8 @@ struct ClockCase {
     const char* before;  // most significant digit first
     const char* after;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.before << " -> " << c.after; }
 
 class PlayClock : public StatusRow, public ::testing::WithParamInterface<ClockCase> {};
 
@@ -125,6 +128,8 @@ struct BossBarCase {
     int16_t life;
     int32_t length;
 };
+
+void PrintTo(const BossBarCase& c, std::ostream* os) { *os << "life " << c.life; }
 
 class BossBar : public StatusRow, public ::testing::WithParamInterface<BossBarCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/sdl/cpu_scaler.h"
@@ -15,6 +16,10 @@ struct ScaleCase {
     int out_height;
     int width = 64;  // of the frame; 61 leaves a part of eight pixels at each row's end
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << "frame " << c.width << " wide to " << c.out_width << " x " << c.out_height;
+}
 
 class CpuScaler : public testing::TestWithParam<ScaleCase> {};
 

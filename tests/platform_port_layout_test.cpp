@@ -17,11 +17,14 @@ TEST(PortLayout, EachModeAtTheCommonScreenSizes) {
         {1920, 1080, ScaleMode::integer, {320, 60, 1280, 960, 2}},
         {2560, 1440, ScaleMode::integer, {320, 0, 1920, 1440, 3}},
         {640, 480, ScaleMode::integer, {0, 0, 640, 480, 1}},
-        // sharp: the whole factor first, then the rest of the fit
+        // sharp: the fit, enlarged first by the whole factor rounded up
         {1280, 1024, ScaleMode::sharp, {0, 32, 1280, 960, 2}},
-        {1920, 1080, ScaleMode::sharp, {240, 0, 1440, 1080, 2}},
+        {1920, 1080, ScaleMode::sharp, {240, 0, 1440, 1080, 3}},
+        {1366, 768, ScaleMode::sharp, {171, 0, 1024, 768, 2}},
+        {1600, 900, ScaleMode::sharp, {200, 0, 1200, 900, 2}},
         {2560, 1440, ScaleMode::sharp, {320, 0, 1920, 1440, 3}},
-        {800, 600, ScaleMode::sharp, {0, 0, 800, 600, 1}},
+        {800, 600, ScaleMode::sharp, {0, 0, 800, 600, 2}},
+        {641, 481, ScaleMode::sharp, {0, 0, 641, 480, 2}},
         // nearest: the fit alone
         {1920, 1080, ScaleMode::nearest, {240, 0, 1440, 1080, 1}},
         {1920, 1200, ScaleMode::nearest, {160, 0, 1600, 1200, 1}},

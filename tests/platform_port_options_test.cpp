@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/port/port_command_line.h"
+#include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "support/fixtures.h"
 
@@ -151,6 +155,73 @@ TEST(PortOptions, AnUnreadableFileGivesOneLineAndTheDefaults) {
     EXPECT_EQ(options, PortOptions{});
 }
 
+TEST(PortOptions, TheTextOfAnyEditorIsRead) {
+    PortOptions options;
+    const std::string text = "\xEF\xBB\xBF" "display = window\r\nscale = nearest\r\n";
+    EXPECT_TRUE(parse_options(text, "wendrix2.cfg", options).empty());
+    EXPECT_EQ(options.display, DisplayMode::window);
+    EXPECT_EQ(options.scale, ScaleMode::nearest);
+}
+
+TEST(PortOptions, ProblemLinesStayShortAndFew) {
+    PortOptions options;
+    const std::string huge(1 << 20, 'x');
+    const std::vector<std::string> long_value = parse_options("scale = " + huge + "\n", "w.cfg", options);
+    ASSERT_EQ(long_value.size(), 1u);
+    EXPECT_EQ(long_value[0], "w.cfg:1: bad value '" + std::string(60, 'x') +
+                                 "...' for key 'scale' (sharp|integer|nearest); the default is used");
+    const std::string binary("a\x01\x1b[2J\x7f" "b\0c = 1", 14);
+    EXPECT_EQ(parse_options(binary, "w.cfg", options),
+              std::vector<std::string>{"w.cfg:1: unknown key 'a\\x01\\x1b[2J\\x7fb\\x00c'"});
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += "nonsense\n";
+    const std::vector<std::string> problems = parse_options(many, "w.cfg", options);
+    ASSERT_EQ(problems.size(), 21u);
+    EXPECT_EQ(problems[19], "w.cfg:20: not a 'key = value' line: 'nonsense'");
+    EXPECT_EQ(problems[20], "w.cfg: (5 more)");
+}
+
+TEST(PortOptions, FileProblemsSayWhy) {
+    TempGameDir dir;
+    PortOptions options;
+    std::ofstream(options_file_name) << "scale = nearest\n";
+    std::filesystem::resize_file(options_file_name, 2ull << 30);
+    EXPECT_EQ(load_options(options_file_name, options).problems,
+              std::vector<std::string>{"wendrix2.cfg: is larger than 16384 bytes, the most allowed; the defaults "
+                                       "are used"});
+    EXPECT_EQ(save_options(options_file_name, options),
+              "wendrix2.cfg: is larger than 16384 bytes, the most allowed, not rewritten");
+    std::filesystem::remove(options_file_name);
+    std::ofstream(options_file_name) << "scale = nearest\n";
+    chmod(options_file_name, 0444);
+    options.vsync = true;
+    EXPECT_EQ(save_options(options_file_name, options), "wendrix2.cfg: is read-only, not rewritten");
+    if (geteuid() != 0) {
+        chmod(options_file_name, 0);
+        EXPECT_EQ(load_options(options_file_name, options).problems,
+                  std::vector<std::string>{"wendrix2.cfg: cannot be opened: Permission denied; the defaults are "
+                                           "used"});
+    }
+}
+
+TEST(PortOptions, ALinkedFileStaysALink) {
+    TempGameDir dir;
+    std::ofstream("real.cfg") << "scale = nearest\n";
+    std::filesystem::create_symlink("real.cfg", options_file_name);
+    PortOptions options;
+    options.vsync = true;
+    EXPECT_EQ(save_options(options_file_name, options), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));
+    PortOptions again;
+    load_options("real.cfg", again);
+    EXPECT_TRUE(again.vsync);
+    std::filesystem::remove(options_file_name);
+    std::filesystem::create_symlink(options_file_name, options_file_name);
+    EXPECT_EQ(save_options(options_file_name, options),
+              "wendrix2.cfg: cannot be opened: Too many levels of symbolic links, not rewritten");
+    EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));
+}
+
 TEST(PortCommandLine, FlagsOverrideTheOptions) {
     PortOptions options;
     const char* argv[] = {"wendrix2",         "--window",         "--scale=nearest", "--focus-loss=pause",
@@ -185,6 +256,104 @@ TEST(PortCommandLine, UnknownFlagsAndBadValuesAreProblemsAndChangeNothing) {
                              "--pause-key=", "--vsync=", "--help", "--version"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
+}
+
+// Each value of each row reaches its field and reads back as it was given.
+TEST(PortOptionTable, EveryValueOfEveryRowReadsBackAsGiven) {
+    for (const PortOptionRow& row : port_option_table) {
+        SCOPED_TRACE(row.key);
+        std::vector<std::string> good;
+        std::vector<std::string> bad = {"", "x"};
+        if (row.kind == OptionKind::number) {
+            good = {"0", std::to_string(row.smallest), std::to_string(row.largest)};
+            bad.insert(bad.end(), {std::to_string(row.smallest - 1), std::to_string(row.largest + 1), "-1"});
+        } else {
+            for (const OptionChoice& choice : row.choices) good.push_back(choice.name);
+            bad.push_back(std::string(row.choices.front().name) + " ");
+        }
+        for (const std::string& value : good) {
+            PortOptions options;
+            ASSERT_TRUE(set_option(options, row.key, value)) << value;
+            EXPECT_EQ(option_text(options, row.key), value);
+            PortOptions read;
+            EXPECT_TRUE(parse_options(options_text("", options), "f", read).empty());
+            EXPECT_EQ(read, options) << value;
+        }
+        for (const std::string& value : bad) {
+            PortOptions options;
+            EXPECT_FALSE(set_option(options, row.key, value)) << value;
+            EXPECT_EQ(options, PortOptions{}) << value;
+        }
+    }
+}
+
+// The help is written by hand beside each flag: it must name the default the
+// fields start with.
+TEST(PortOptionTable, EveryFlagsHelpNamesItsDefault) {
+    const PortOptions defaults;
+    const std::string help = command_line_help();
+    for (const PortOptionRow& row : port_option_table) {
+        SCOPED_TRACE(row.key);
+        const std::string value = option_text(defaults, row.key);
+        for (const OptionChoice& choice : row.choices) {
+            if (choice.flag == nullptr) continue;
+            EXPECT_EQ(std::string(choice.flag_help).ends_with("(default)"), value == choice.name) << choice.flag;
+            EXPECT_NE(help.find(std::string("  ") + choice.flag + " "), std::string::npos);
+        }
+        if (row.flag == nullptr) continue;
+        EXPECT_NE(help.find(std::string("  ") + row.flag + "="), std::string::npos);
+        const std::string text = row.help;
+        if (row.kind == OptionKind::number) {
+            EXPECT_EQ(value, "0");
+            EXPECT_NE(text.find("(default: the largest whole multiple"), std::string::npos);
+        } else {
+            EXPECT_TRUE(text.find("(default: " + value + ")") != std::string::npos ||
+                        text.starts_with(value + " (default)"))
+                << text;
+        }
+    }
+}
+
+std::string source_text(const std::string& path) { return file_text(std::string(WENDRIX2_SOURCE_DIR) + "/" + path); }
+
+// The pages a person reads list the options the program takes, no more, no fewer.
+TEST(PortOptionTable, TheManPagesAndTheReadmeListEveryOption) {
+    const std::string game_page = source_text("packaging/man/wendrix2.6.scd");
+    const size_t options_at = game_page.find("\n# OPTIONS\n");
+    ASSERT_NE(options_at, std::string::npos);
+    const std::string options_section =
+        game_page.substr(options_at, game_page.find("\n# ", options_at + 1) - options_at);
+    std::set<std::string> listed;
+    const std::regex flag_line(R"(\n\*(--[a-z-]+))");
+    for (std::sregex_iterator it(options_section.begin(), options_section.end(), flag_line), end; it != end; ++it) {
+        listed.insert((*it)[1]);
+    }
+    std::set<std::string> flags = {"--help", "--version"};
+    const std::string setup_page = std::regex_replace(source_text("packaging/man/wendrix2-setup.6.scd"),
+                                                      std::regex(R"(\s+)"), " ");
+    const std::string readme = source_text("README.md");
+    for (const PortOptionRow& row : port_option_table) {
+        SCOPED_TRACE(row.key);
+        const std::string set_entry =
+            std::string(row.key) + "=" + (row.kind == OptionKind::number ? "N" : option_values(row.key));
+        EXPECT_NE(setup_page.find(set_entry), std::string::npos) << set_entry;
+        EXPECT_NE(readme.find(std::string("`") + row.key + "`"), std::string::npos);
+        for (const OptionChoice& choice : row.choices) {
+            if (choice.flag == nullptr) continue;
+            flags.insert(choice.flag);
+            EXPECT_NE(game_page.find(std::string("\n*") + choice.flag + "*\n"), std::string::npos) << choice.flag;
+            EXPECT_NE(readme.find(std::string("`") + choice.flag + "`"), std::string::npos) << choice.flag;
+        }
+        if (row.flag == nullptr) continue;
+        flags.insert(row.flag);
+        EXPECT_NE(readme.find(std::string("`") + row.flag + "="), std::string::npos) << row.flag;
+        std::string usage = std::string("\n*") + row.flag + "=*";
+        if (row.kind != OptionKind::number) {
+            usage += std::regex_replace(option_values(row.key), std::regex("[a-z]+"), "_$&_") + "\n";
+        }
+        EXPECT_NE(game_page.find(usage), std::string::npos) << usage;
+    }
+    EXPECT_EQ(listed, flags);
 }
 
 TEST(PortCommandLine, DemoFlagsTakeTheirFile) {

@@ -60,6 +60,27 @@ TEST(PlatformPresenter, FlipsKeepTheirCadenceAndNeverComeCloserThanAPeriod) {
     }
 }
 
+TEST(PlatformPresenter, TargetTexturesAreAskedForOnlyBySharpAndOnlySharpRetriesWithout) {
+    struct Case {
+        ScaleMode scale;
+        bool vsync;
+        std::vector<Uint32> choices;
+    };
+    const Uint32 target = SDL_RENDERER_TARGETTEXTURE;
+    const Uint32 vsync = SDL_RENDERER_PRESENTVSYNC;
+    const Case cases[] = {
+        {ScaleMode::sharp, false, {target, 0}},
+        {ScaleMode::sharp, true, {vsync | target, vsync}},
+        {ScaleMode::integer, false, {0}},
+        {ScaleMode::integer, true, {vsync}},
+        {ScaleMode::nearest, true, {vsync}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << static_cast<int>(c.scale) << ", vsync " << c.vsync);
+        EXPECT_EQ(renderer_flag_choices(c.scale, c.vsync), c.choices);
+    }
+}
+
 // A window and presenter under SDL's dummy video driver, on either present
 // path (WENDRIX2_PRESENT: the texture, or the window surface the processor
 // enlarges into), read back through the renderer or from the surface.
@@ -67,18 +88,23 @@ class DummyScreen : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { open(GetParam(), ScaleMode::nearest); }
     void TearDown() override { close(); }
-    void open(const char* path, ScaleMode scale) {
+    void open(const char* path, ScaleMode scale, int width = 0, int height = 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("WENDRIX2_PRESENT", path, 1);
         window.options.scale = scale;
+        if (width != 0) {
+            window.options.display = DisplayMode::window;
+            window.options.window_width = width;
+            window.options.window_height = height;
+        }
         std::string problem;
         ASSERT_TRUE(open_window(window, "Wendrix2", problem)) << problem;
         ASSERT_TRUE(open_presenter(presenter, window.window, 640, 480, scale, false));
-        EXPECT_EQ(presenter.on_surface, std::string(path) == "surface");
-        if (presenter.on_surface) {
+        EXPECT_EQ(on_surface(presenter), std::string(path) == "surface");
+        if (on_surface(presenter)) {
             SDL_GetWindowSize(window.window, &output_width, &output_height);
         } else {
-            SDL_GetRendererOutputSize(presenter.renderer, &output_width, &output_height);
+            SDL_GetRendererOutputSize(presenter.texture_path.renderer, &output_width, &output_height);
         }
     }
     void close() {
@@ -90,12 +116,12 @@ protected:
     // Every pixel shown, as 0xRRGGBB, row by row.
     std::vector<uint32_t> shown() {
         std::vector<uint32_t> pixels(static_cast<size_t>(output_width) * output_height);
-        if (presenter.on_surface) {
+        if (on_surface(presenter)) {
             SDL_Surface* surface = SDL_GetWindowSurface(window.window);
             SDL_ConvertPixels(output_width, output_height, surface->format->format, surface->pixels, surface->pitch,
                               SDL_PIXELFORMAT_ARGB8888, pixels.data(), output_width * 4);
         } else {
-            SDL_RenderReadPixels(presenter.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+            SDL_RenderReadPixels(presenter.texture_path.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                  output_width * 4);
         }
         for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
@@ -176,6 +202,38 @@ TEST_P(DummyScreenPaths, BothPathsShowTheSamePicture) {
         for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
         EXPECT_EQ(differing, 0u) << (scale == ScaleMode::integer ? "integer" : "nearest") << ", " << output_width
                                  << " x " << output_height;
+    }
+}
+
+// Sharp keeps edges crisp at every size: against nearest (no edge blurred)
+// and a plain smooth stretch (each edge blurred over about the scale's width
+// in pixels), it blurs each edge over less than one pixel.
+TEST_P(DummyScreenPaths, SharpBlursEachEdgeOverLessThanAPixel) {
+    std::vector<uint8_t> frame(640 * 480);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i % 640 % 2);  // 1-pixel columns
+    PaletteEntry palette[256] = {};
+    palette[1] = {255, 255, 255, 0};
+    const int sizes[][2] = {{1366, 768}, {1600, 900}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        double blurred_per_edge[2] = {};
+        for (const ScaleMode scale : {ScaleMode::nearest, ScaleMode::sharp}) {
+            close();
+            open("texture", scale, size[0], size[1]);
+            ASSERT_EQ(output_width, size[0]);
+            present_frame(presenter, frame.data(), 640, palette);
+            const std::vector<uint32_t> pixels = shown();
+            const size_t middle = static_cast<size_t>(output_height / 2) * output_width;
+            int blurred = 0;
+            for (int x = 0; x < output_width; ++x) {
+                const uint32_t pixel = pixels[middle + x];
+                blurred += pixel != 0 && pixel != 0xFFFFFF;
+            }
+            blurred_per_edge[scale == ScaleMode::sharp] = blurred / 639.0;
+        }
+        EXPECT_EQ(blurred_per_edge[0], 0.0);
+        EXPECT_GT(blurred_per_edge[1], 0.0);  // smoothed, not merely nearest
+        EXPECT_LT(blurred_per_edge[1], 1.0);
     }
 }
 

@@ -56,6 +56,7 @@ TEST(GameOver, LeftAndRightMoveTheChoice) {
     for (const auto& c : cases) {
         SceneGame s;
         reach_choice(s, 0);
+        SCOPED_TRACE(testing::Message() << "choice " << c.before << ", " << c.held.size() << " keys held");
         s.game.continue_choice = c.before;
         s.hold(c.held);
         const uint64_t presents = s.platform.presents;

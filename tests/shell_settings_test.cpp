@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 #include "shell/settings.h"
@@ -72,6 +75,8 @@ struct LengthCase {
     uint32_t key0;
     uint32_t joy7;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << "a file of " << c.length << " bytes"; }
 
 class SettingsLength : public testing::TestWithParam<LengthCase> {};
 
@@ -211,6 +216,62 @@ TEST(Settings, AFileWithoutWriteBitsIsNeverWritten) {
     EXPECT_FALSE(write_settings(g));
     EXPECT_EQ(read_file(settings_path), bytes);
     EXPECT_EQ(std::filesystem::status(settings_path).permissions(), std::filesystem::perms(0444));
+}
+
+// A linked settings file stays a link: the file it names takes the write.
+TEST(Settings, TheWriteGoesThroughALink) {
+    TempGameDir dir;
+    const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
+    write_file("dat/kept.gxf", bytes);
+    std::filesystem::create_symlink("kept.gxf", settings_path);
+    TestGame t;
+    Game& g = *t;
+    ASSERT_TRUE(read_settings(g));
+    g.sound.volume = -100;
+    ASSERT_TRUE(write_settings(g));
+    EXPECT_TRUE(std::filesystem::is_symlink(settings_path));
+    EXPECT_EQ(read_file("dat/kept.gxf")[1], 0x9C);
+}
+
+// Each failure is one line naming the file and the system's reason; the file
+// is left as it was.
+TEST(Settings, FailuresAreOneLineEach) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* read_line;   // "" when the read is quiet
+        const char* write_line;
+    };
+    const std::vector<Case> cases = {
+        {"a file far too large",
+         [] {
+             write_file(settings_path, {});
+             std::filesystem::resize_file(settings_path, 1u << 30);
+         },
+         "wendrix2: dat/wdcnf.gxf: is larger than 4096 bytes, the most allowed; the defaults are used\n",
+         "wendrix2: dat/wdcnf.gxf: is larger than 4096 bytes, the most allowed; the volume of this run is not "
+         "kept\n"},
+        {"a read-only directory", [] { chmod("dat", 0555); }, "",
+         "wendrix2: dat/wdcnf.gxf: is in a read-only directory (dat); the volume of this run is not kept\n"},
+        {"a named pipe", [] { mkfifo(settings_path, 0644); },
+         "wendrix2: dat/wdcnf.gxf: is not a regular file; the defaults are used\n",
+         "wendrix2: dat/wdcnf.gxf: is not a regular file; the volume of this run is not kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempGameDir dir;
+        c.make();
+        TestGame t;
+        Game& g = *t;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(read_settings(g));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.read_line);
+        EXPECT_EQ(g.frame_delay, 10);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(write_settings(g));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.write_line);
+        chmod("dat", 0755);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -55,6 +58,25 @@ TEST(SonvaleFile, CannotOpenChangesNothing) {
 }
 
 TEST(SonvaleFile, AFailedWriteIsReported) {
-    if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    EXPECT_EQ(save_sound_switch("/dev/full", true), SoundSwitchSave::write_failed);
+    // A five-byte file that may not grow: the byte at offset 5 cannot be written.
+    TempGameDir dir;
+    write_file(settings_file_path, bytes_of_length(5));
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit five = before;
+    five.rlim_cur = 5;
+    setrlimit(RLIMIT_FSIZE, &five);
+    const SoundSwitchSave saved = save_sound_switch(settings_file_path, true);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(saved, SoundSwitchSave::write_failed);
+    EXPECT_EQ(read_file(settings_file_path), bytes_of_length(5));
+}
+
+TEST(SonvaleFile, WhatIsNoFileIsNotWaitedOn) {
+    TempGameDir dir;
+    mkfifo(settings_file_path, 0644);
+    EXPECT_EQ(save_sound_switch(settings_file_path, true), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch("/dev/null", true), SoundSwitchSave::cannot_open);
 }

@@ -18,11 +18,12 @@ namespace {
 // rooms listed before it. A room is a folder of
 // src/; the platform's folders are rooms of their own.
 const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
+    {"files", {}},
     {"platform", {}},
-    {"platform/port", {}},
+    {"platform/port", {"files"}},
     {"pixels", {}},
     {"mix", {"platform"}},
-    {"core", {"platform", "pixels", "mix"}},
+    {"core", {"files", "platform", "pixels", "mix"}},
     {"gfx", {"platform", "pixels", "core"}},
     {"audio", {"platform", "mix", "core"}},
     {"input", {"core", "audio"}},
@@ -34,9 +35,9 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"platform/headless", {"platform", "platform/port", "platform/synth"}},
     {"platform/sdl", {"platform", "platform/port", "platform/synth", "pixels", "input"}},
     {"platform/web", {"platform", "platform/sdl", "platform/synth"}},
-    {"shell", {"platform", "platform/port", "core", "gfx", "audio", "input", "scenes", "demo", "platform/sdl"}},
-    {"sonvale", {}},
-    {"setup", {"platform/port", "platform/sdl", "input", "shell"}},
+    {"shell", {"files", "platform", "core", "gfx", "audio", "input", "scenes", "demo", "platform/port", "platform/sdl"}},
+    {"sonvale", {"files"}},
+    {"setup", {"files", "platform/port", "platform/sdl", "input", "shell"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'

@@ -33,7 +33,8 @@ struct Game {
     uint32_t random_state = 0;
 
     // Settings file
-    std::string settings_copy;  // when set, the file read and written instead of the game's own
+    std::string settings_file;     // when set, the file read and written instead of the game's own
+    std::string settings_scratch;  // when set, the file written instead (it starts as a copy of the read one)
     uint8_t frame_delay = 10;
     bool sound_switch = true;
     uint32_t key_binding[8] = {};
@@ -67,9 +68,13 @@ struct Game {
     Player player;
     Shot shots[shot_slot_count];
     uint8_t play_clock[play_clock_digits] = {};
-    Rect player_body_size[4];
-    Rect shot_size;
-    Rect object_size[object_type_count];
+    Rect player_body_size[4] = {player_body_sizes[0], player_body_sizes[1], player_body_sizes[2],
+                                player_body_sizes[3]};
+    Rect shot_size = shot_box_size;
+    Rect object_size[object_type_count] = {start_object_sizes[0], start_object_sizes[1], start_object_sizes[2],
+                                           start_object_sizes[3], start_object_sizes[4], start_object_sizes[5],
+                                           start_object_sizes[6], start_object_sizes[7], start_object_sizes[8],
+                                           start_object_sizes[9]};
 
     // Surfaces
     std::unique_ptr<Surface> map_surface;

@@ -13,7 +13,7 @@ constexpr size_t largest_game_file = 64u << 20;
 constexpr const char* missing_file = "missing";
 
 // Reads the file at the host path; false with a reason ("missing", "is a
-// directory", "no read permission", ...) when it cannot.
+// directory", "cannot be opened: Permission denied", ...) when it cannot.
 bool read_game_file(const std::string& host, std::vector<uint8_t>& bytes, std::string& reason);
 
 // The one line on standard error for a file the game could not use.

@@ -88,3 +88,13 @@ constexpr int object_type_count = 10;
 
 constexpr int shot_slot_count = 3;
 constexpr int play_clock_digits = 8;
+
+// The size tables, as boxes at (0, 0): the player's body in each posture, a
+// shot, and each object type (the stage loader sets the boss's, entry 9, for
+// each stage).
+constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
+constexpr Rect player_body_sizes[4] = {sized(17, 44), sized(17, 38), sized(17, 36), sized(40, 19)};
+constexpr Rect shot_box_size = sized(23, 11);
+constexpr Rect start_object_sizes[object_type_count] = {
+    sized(28, 28), sized(28, 28), sized(32, 32), sized(32, 32), sized(32, 32),
+    sized(19, 19), sized(13, 7),  sized(32, 23), sized(32, 23), sized(100, 100)};

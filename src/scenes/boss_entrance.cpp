@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "gfx/display.h"
 #include "gfx/palette.h"
+#include "scenes/scene_steps.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
 #include "world/player.h"
@@ -19,10 +20,10 @@ constexpr int32_t cell_centre_y = 50;
 void paint_arena(Game& game) {
     release_actions(game);
     update_player(game);
-    game.fade_level = -260;
-    apply_fade(game, -260);
+    game.fade_level = fade_black;
+    apply_fade(game, fade_black);
     flip(game);
-    game.scene_step = 2;
+    game.scene_step = boss_entrance_fade_in;
     take_scene_change(game, scene_boss_entrance);
 }
 
@@ -45,7 +46,7 @@ void grow_boss(Game& game) {
     if (take_scene_change(game, scene_boss_entrance)) return;
     if (t >= growth_frames) {
         game.scene_counter = 0;
-        game.scene_step = 0;
+        game.scene_step = 0;  // play has no steps
         game.scene = scene_play;
     }
 }
@@ -53,17 +54,17 @@ void grow_boss(Game& game) {
 
 bool boss_entrance_scene(Game& game) {
     switch (game.scene_step) {
-    case 0:
+    case boss_entrance_music:
         if (game.music.available && game.sound_switch) play_stage_music(game);
-        game.scene_step = 1;
+        game.scene_step = boss_entrance_paint_arena;
         break;
-    case 1:
+    case boss_entrance_paint_arena:
         paint_arena(game);
         break;
-    case 2:
-        if (fade_in_frame(game)) game.scene_step = 3;
+    case boss_entrance_fade_in:
+        if (fade_in_frame(game)) game.scene_step = boss_entrance_grow_boss;
         break;
-    case 3:
+    case boss_entrance_grow_boss:
         grow_boss(game);
         break;
     }

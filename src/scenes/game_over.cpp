@@ -8,6 +8,7 @@
 #include "gfx/palette.h"
 #include "input/input.h"
 #include "objects/objects.h"
+#include "scenes/scene_steps.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
 #include "world/player.h"
@@ -19,6 +20,10 @@ constexpr const char* game_over_picture = "gxp\\gov.gxp";
 constexpr int32_t choose_continue = 0;
 constexpr int32_t choose_give_up = 1;
 constexpr int16_t boss_stage = 6;
+// The give-up mark, kept in map_surface under the continue picture.
+constexpr Rect give_up_mark_source{0, 480, 472, 600};
+constexpr int32_t give_up_mark_x = 81;
+constexpr int32_t give_up_mark_y = 290;
 
 bool set_up_continue_picture(Game& game) {
     clear_primary(game);
@@ -26,10 +31,10 @@ bool set_up_continue_picture(Game& game) {
     copy_picture_to_back(game);
     black_out_palette(game);
     flip(game);
-    game.fade_level = -240;
+    game.fade_level = fade_near_black;
     if (!load_scene_palette(game, continue_picture, 0, 256)) return false;
     game.continue_choice = choose_continue;
-    game.scene_step = 4;
+    game.scene_step = game_over_fade_in_continue;
     fade_in_frame(game);
     return true;
 }
@@ -46,13 +51,13 @@ void choose(Game& game) {
         if (game.continue_choice != choose_give_up) play_effect_if_on(game, effect_sel);
         game.continue_choice = choose_give_up;
         copy_picture_to_back(game);
-        blt_fast(*game.display.back, 81, 290, *game.map_surface, Rect{0, 480, 472, 600}, false);
+        blt_fast(*game.display.back, give_up_mark_x, give_up_mark_y, *game.map_surface, give_up_mark_source, false);
         flip(game);
     }
     if (game.action_state[action_fire]) {
-        game.fade_level = 0;
+        game.fade_level = fade_none;
         play_effect_if_on(game, effect_ok);
-        game.scene_step = 6;
+        game.scene_step = game_over_fade_out_continue;
     }
 }
 
@@ -64,16 +69,16 @@ bool restart_stage(Game& game) {
         // The boss entrance paints, fades in and brings the boss in again;
         // its music is still playing.
         game.scene = scene_boss_entrance;
-        game.scene_step = 1;
+        game.scene_step = boss_entrance_paint_arena;
         return true;
     }
     release_actions(game);
     update_player(game);
     update_objects(game);
-    game.fade_level = -260;
-    apply_fade(game, -260);
+    game.fade_level = fade_black;
+    apply_fade(game, fade_black);
     flip(game);
-    game.scene_step = 8;
+    game.scene_step = game_over_fade_in_stage;
     take_scene_change(game, scene_game_over);
     return true;
 }
@@ -84,9 +89,9 @@ bool set_up_game_over_picture(Game& game) {
     if (!draw_scene_picture(game, game_over_picture, *game.display.back)) return false;
     black_out_palette(game);
     flip(game);
-    game.fade_level = -260;
+    game.fade_level = fade_black;
     if (!load_scene_palette(game, game_over_picture, 0, 256)) return false;
-    game.scene_step = 11;
+    game.scene_step = game_over_fade_in_picture;
     fade_in_frame(game);
     return true;
 }
@@ -94,45 +99,48 @@ bool set_up_game_over_picture(Game& game) {
 
 bool game_over_scene(Game& game) {
     switch (game.scene_step) {
-    case 0:
-        game.scene_step = 2;
+    case game_over_begin:
+        game.scene_step = game_over_fade_out_play;
         game.skip_progress = 0;
         [[fallthrough]];
-    case 2:
-        if (fade_out_frame(game)) game.scene_step = 3;
+    case game_over_fade_out_play:
+        if (fade_out_frame(game)) game.scene_step = game_over_set_up_continue;
         break;
-    case 3:
+    case game_over_set_up_continue:
         return set_up_continue_picture(game);
-    case 4:
-        if (fade_in_frame(game)) game.scene_step = 5;
+    case game_over_fade_in_continue:
+        if (fade_in_frame(game)) game.scene_step = game_over_choose;
         break;
-    case 5:
+    case game_over_choose:
         choose(game);
         break;
-    case 6:
-        if (fade_out_frame(game)) game.scene_step = game.continue_choice == choose_continue ? 7 : 10;
+    case game_over_fade_out_continue:
+        if (fade_out_frame(game)) {
+            game.scene_step =
+                game.continue_choice == choose_continue ? game_over_restart_stage : game_over_set_up_picture;
+        }
         break;
-    case 7:
+    case game_over_restart_stage:
         return restart_stage(game);
-    case 8:
+    case game_over_fade_in_stage:
         if (fade_in_frame(game)) {
-            game.scene_step = 0;
+            game.scene_step = 0;  // play has no steps
             game.scene = scene_play;
         }
         break;
-    case 10:
+    case game_over_set_up_picture:
         return set_up_game_over_picture(game);
-    case 11:
-        if (fade_in_frame(game)) game.scene_step = 12;
+    case game_over_fade_in_picture:
+        if (fade_in_frame(game)) game.scene_step = game_over_hold_picture;
         break;
-    case 12:
+    case game_over_hold_picture:
         wait_frame(game, 1000);
-        game.scene_step = 13;
-        game.fade_level = 0;
+        game.scene_step = game_over_fade_out_picture;
+        game.fade_level = fade_none;
         break;
-    case 13:
+    case game_over_fade_out_picture:
         if (fade_out_frame(game)) {
-            game.scene_step = 0;
+            game.scene_step = opening_set_up;
             game.scene = scene_opening;
         }
         break;

@@ -5,11 +5,16 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "input/input.h"
+#include "scenes/scene_steps.h"
 #include "scenes/scene_support.h"
 #include "scenes/scenes.h"
 
 namespace {
 constexpr const char* title_picture = "gxp\\opn.gxp";
+// The block below the title, kept in map_surface under the picture.
+constexpr Rect title_block_source{0, 480, 366, 557};
+constexpr int32_t title_block_x = 125;
+constexpr int32_t title_block_y = 353;
 
 bool set_up_title(Game& game) {
     clear_primary(game);
@@ -22,20 +27,20 @@ bool set_up_title(Game& game) {
     game.stage.number = 0;
     game.stage.corner_exit_taken = 0;
     game.skip_progress = 0;
-    game.fade_level = -260;
-    game.scene_step = 1;
+    game.fade_level = fade_black;
+    game.scene_step = opening_fade_in;
     return true;
 }
 
 // One title frame; the block below the title blinks in every other one.
 void show_title(Game& game, bool with_block) {
     copy_picture_to_back(game);
-    if (with_block) blt_fast(*game.display.back, 125, 353, *game.map_surface, Rect{0, 480, 366, 557}, false);
+    if (with_block) blt_fast(*game.display.back, title_block_x, title_block_y, *game.map_surface, title_block_source, false);
     flip(game);
-    game.scene_step = with_block ? 2 : 3;
+    game.scene_step = with_block ? opening_title_without_block : opening_title_with_block;
     if (game.action_state[action_fire]) {
         game.scene = scene_fade_out;
-        game.scene_step = 0;
+        game.scene_step = fade_out_from_screen;
         play_effect_if_on(game, effect_ok);
     }
 }
@@ -43,15 +48,15 @@ void show_title(Game& game, bool with_block) {
 
 bool opening_scene(Game& game) {
     switch (game.scene_step) {
-    case 0:
+    case opening_set_up:
         return set_up_title(game);
-    case 1:
-        if (fade_in_frame(game)) game.scene_step = 2;
+    case opening_fade_in:
+        if (fade_in_frame(game)) game.scene_step = opening_title_without_block;
         break;
-    case 2:
+    case opening_title_without_block:
         show_title(game, false);
         break;
-    case 3:
+    case opening_title_with_block:
         show_title(game, true);
         break;
     }

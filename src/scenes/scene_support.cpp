@@ -5,6 +5,7 @@
 #include "gfx/display.h"
 #include "gfx/palette.h"
 #include "gfx/picture.h"
+#include "scenes/scene_steps.h"
 
 bool draw_scene_picture(Game& game, const char* path, Surface& target) {
     return draw_picture_into(game, path, target, 0);
@@ -32,13 +33,13 @@ bool fade_step(Game& game, int32_t delta, int32_t target) {
 }
 
 bool fade_in_frame(Game& game) {
-    const bool complete = fade_step(game, 20, 0);
+    const bool complete = fade_step(game, 20, fade_none);
     wait_frame(game, 50);
     return complete;
 }
 
 bool fade_out_frame(Game& game) {
-    const bool complete = fade_step(game, -20, -260);
+    const bool complete = fade_step(game, -20, fade_black);
     wait_frame(game, 50);
     return complete;
 }

@@ -1,15 +1,9 @@
 #include "setup/bindings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
+#include "files/files.h"
 #include "shell/settings.h"
 
 namespace {
@@ -27,46 +21,6 @@ std::vector<uint8_t> binding_bytes(const Bindings& bindings) {
         put_u32(&bytes[32 + 4 * i], bindings.joy[i]);
     }
     return bytes;
-}
-
-// The whole file, or false with errno set.
-bool read_all(int fd, std::vector<uint8_t>& bytes) {
-    uint8_t buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-}
-
-bool write_all(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-// Opens an existing regular file for reading; -1 with errno set otherwise
-// (EISDIR or EINVAL for a directory or a device, which would not be read).
-// O_NONBLOCK keeps a named pipe from hanging the open.
-int open_regular(const std::string& path, struct stat& info) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
 }
 
 std::string unchanged(const std::string& path, const std::string& why) {
@@ -89,19 +43,11 @@ Bindings default_bindings() {
 
 BindingsLoad load_bindings(const std::string& path) {
     BindingsLoad load;
-    struct stat info {};
-    const int fd = open_regular(path, info);
-    if (fd < 0) {
-        load.status = errno == ENOENT ? BindingsRead::missing : BindingsRead::unreadable;
-        load.error = errno == EISDIR || errno == EINVAL ? "not a regular file" : std::strerror(errno);
-        return load;
-    }
     std::vector<uint8_t> bytes;
-    const bool read_ok = read_all(fd, bytes);
-    close(fd);
-    if (!read_ok) {
-        load.status = BindingsRead::unreadable;
-        load.error = std::strerror(errno);
+    const FileResult read = read_file_limited(path, largest_settings_file, bytes);
+    if (!read.ok()) {
+        load.status = read.fault == FileFault::missing ? BindingsRead::missing : BindingsRead::unreadable;
+        load.error = read.reason;
         return load;
     }
     load.length = bytes.size();
@@ -129,52 +75,23 @@ std::string bindings_problem(const std::string& path, const BindingsLoad& load) 
             return path + " does not exist: run wendrix2-setup in the game's directory (it never makes the file); "
                           "the game uses the default bindings";
         case BindingsRead::short_file: return short_file_text(path, load.length);
-        case BindingsRead::unreadable: return path + " cannot be read: " + load.error;
+        case BindingsRead::unreadable: return path + ": " + load.error + "; the game uses the default bindings";
     }
     return "";
 }
 
 std::string save_bindings(const std::string& path, const Bindings& bindings) {
-    namespace fs = std::filesystem;
-    // No O_CREAT: the file must exist. A link is followed, so the rename
-    // replaces the file it points to and the link stays.
-    struct stat info {};
-    const int fd = open_regular(path, info);
-    if (fd < 0) {
-        if (errno == ENOENT) return unchanged(path, "no such file (run wendrix2-setup in the game's directory)");
-        if (errno == EISDIR || errno == EINVAL) return unchanged(path, "not a regular file");
-        return unchanged(path, std::string("cannot be opened: ") + std::strerror(errno));
-    }
+    // The file must exist; a link stays a link, and the file it names is replaced.
     std::vector<uint8_t> bytes;
-    const bool read_ok = read_all(fd, bytes);
-    const int read_error = errno;
-    close(fd);
-    if (!read_ok) return unchanged(path, std::string("cannot be read: ") + std::strerror(read_error));
-    // No write permission means read-only for every user, root included.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return unchanged(path, "the file is read-only");
+    const FileResult read = read_file_limited(path, largest_settings_file, bytes);
+    if (read.fault == FileFault::missing) {
+        return unchanged(path, "no such file (run wendrix2-setup in the game's directory)");
+    }
+    if (!read.ok()) return unchanged(path, read.reason);
     if (bytes.size() < settings_length) return short_file_text(path, bytes.size()) + "; nothing was changed";
 
     const std::vector<uint8_t> fields = binding_bytes(bindings);
     std::copy(fields.begin(), fields.end(), bytes.begin() + bindings_offset);
-
-    std::error_code error;
-    const fs::path target = fs::canonical(path, error);
-    if (error) return unchanged(path, "cannot be found: " + error.message());
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int out = mkstemp(temporary.data());
-    if (out < 0) {
-        return unchanged(path, "cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
-    }
-    const bool written = fchmod(out, info.st_mode & 07777) == 0 && write_all(out, bytes) && fsync(out) == 0;
-    const int write_error = errno;
-    if (close(out) != 0 || !written) {
-        unlink(temporary.c_str());
-        return unchanged(path, std::string("cannot be written: ") + std::strerror(written ? errno : write_error));
-    }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        const int rename_error = errno;
-        unlink(temporary.c_str());
-        return unchanged(path, std::string("cannot be replaced: ") + std::strerror(rename_error));
-    }
-    return "";
+    const FileResult written = replace_file(path, bytes);
+    return written.ok() ? "" : unchanged(path, written.reason);
 }

@@ -1,7 +1,7 @@
 // The bindings in the game's settings file: bytes 6 to 69 of dat/wdcnf.gxf,
 // eight keyboard scan codes then eight joystick codes, u32 little-endian.
 // The setup tool writes these bytes and no other, never creates the file and
-// saves through a new file renamed over the old one.
+// replaces it in one step.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +29,7 @@ struct BindingsLoad {
     // As the game reads them: the file's bytes as far as they reach, the
     // defaults for the rest.
     Bindings bindings = default_bindings();
-    std::string error;  // the system's reason when unreadable
+    std::string error;  // why, when unreadable
 };
 
 BindingsLoad load_bindings(const std::string& path);

@@ -2,11 +2,15 @@
 
 #include <iomanip>
 #include <optional>
+#include <sstream>
 
+#include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "setup/setup_choices.h"
 
-const char* const setup_help_text = R"(Usage: wendrix2-setup [OPTION]...
+namespace {
+
+const char* const help_before_set = R"(Usage: wendrix2-setup [OPTION]...
 Chooses Wendrix2's keys, controller buttons and display options. Run it in
 the game's directory. Without options it opens its window; with options it
 changes what they say and saves, for scripts and machines without a desktop.
@@ -21,13 +25,8 @@ changes what they say and saves, for scripts and machines without a desktop.
   --preset defaults      the game's own keys (fire keypad 1, jump keypad 2,
                          action2 keypad 3, action3 keypad 6, the cursor keys)
                          and controller buttons (B0-B3, the stick)
-  --set KEY=VALUE        a display option of wendrix2.cfg:
-                           display=fullscreen|window, window_width=N,
-                           window_height=N (0 or 64-16384; 0 and 0 = the
-                           largest whole multiple of 640 x 480),
-                           scale=sharp|integer|nearest, focus_loss=quit|pause,
-                           pause_key=on|off, vsync=on|off
-  --help                 show this text
+)";
+const char* const help_after_set = R"(  --help                 show this text
   --version              show the version
 
 ACTION is one of fire, jump, action2, action3, up, down, left, right; the
@@ -38,7 +37,40 @@ no other byte changes. Exit code: 0 done, 1 a file could not be saved,
 2 a bad argument.
 )";
 
-namespace {
+// The --set entry of the help: every display option with its values, wrapped
+// in the column of the entries' texts.
+std::string set_help() {
+    std::string list;
+    const PortOptionRow* pair_start = nullptr;
+    for (const PortOptionRow& row : port_option_table) {
+        if (!list.empty()) list += ", ";
+        list += std::string(row.key) + "=";
+        if (row.kind != OptionKind::number) {
+            list += option_values(row.key);
+        } else if (row.pairs_with_next) {
+            list += "N";
+            pair_start = &row;
+        } else {
+            const PortOptionRow& first = pair_start != nullptr ? *pair_start : row;
+            list += "N (" + option_values(row.key) + "; " + (pair_start != nullptr ? "0 and 0" : "0") + " = " +
+                    first.zero_means + ")";
+            pair_start = nullptr;
+        }
+    }
+    constexpr size_t indent = 27;
+    constexpr size_t width = 80 - indent;
+    std::string help = std::string("  --set KEY=VALUE        a display option of ") + options_file_name + ":\n";
+    std::string line;
+    std::istringstream words(list);
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            help += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return help + std::string(indent, ' ') + line + "\n";
+}
 
 struct Change {
     std::vector<std::pair<std::string, std::string>> binds;
@@ -71,9 +103,9 @@ void show(std::ostream& out, const Bindings& bindings, const PortOptions& option
     }
     out << "Display (" << options_file_name << "):\n";
     const PortOptions defaults;
-    for (const char* key : port_option_keys) {
-        out << "  " << key << " = " << option_text(options, key) << "  (default " << option_text(defaults, key)
-            << ")\n";
+    for (const PortOptionRow& row : port_option_table) {
+        out << "  " << row.key << " = " << option_text(options, row.key) << "  (default "
+            << option_text(defaults, row.key) << ")\n";
     }
 }
 
@@ -93,7 +125,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             option = option.substr(0, equals);
         }
         if (option == "--help") {
-            out << setup_help_text;
+            out << help_before_set << set_help() << help_after_set;
             return 0;
         }
         if (option == "--version") {

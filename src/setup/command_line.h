@@ -9,5 +9,3 @@
 
 // The process's exit code: 0 done, 1 a file could not be saved, 2 a bad argument.
 int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-extern const char* const setup_help_text;

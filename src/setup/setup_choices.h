@@ -1,5 +1,5 @@
-// What the setup tool offers: the eight actions by name, the laptop keys,
-// joystick codes as text, and the port options it edits.
+// What the setup tool offers: the eight actions by name, the laptop keys and
+// joystick codes as text.
 #pragma once
 
 #include <array>
@@ -47,7 +47,3 @@ std::optional<uint32_t> joy_code_of_name(std::string_view name);
 // The other actions bound to the same key or joystick code, as "fire, jump".
 std::string also_bound_key(const Bindings& bindings, int action);
 std::string also_bound_joy(const Bindings& bindings, int action);
-
-// The port options the setup tool edits, in the order it shows them.
-inline constexpr std::array<const char*, 7> port_option_keys = {
-    "display", "window_width", "window_height", "scale", "focus_loss", "pause_key", "vsync"};

@@ -5,9 +5,11 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "input/input.h"
 #include "input/key_names.h"
+#include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/setup_choices.h"
@@ -38,13 +40,9 @@ struct SetupWindow {
     std::string joystick_name = "?";
     guint timer = 0;
 
-    GtkWidget* display_window = nullptr;
-    GtkWidget* window_width = nullptr;
-    GtkWidget* window_height = nullptr;
-    GtkWidget* scale = nullptr;
-    GtkWidget* focus_pause = nullptr;
-    GtkWidget* pause_key = nullptr;
-    GtkWidget* vsync = nullptr;
+    // The Display page's widgets of each port option, by its row: a radio
+    // button for each choice, or one list, check button or spin button.
+    std::vector<GtkWidget*> option_widgets[std::size(port_option_table)];
 };
 
 GtkWidget* left_label(const std::string& text) {
@@ -297,81 +295,110 @@ GtkWidget* controller_page(SetupWindow& setup) {
 
 // ---- Display ----
 
-GtkWidget* radio_pair(const char* first, const char* second, bool second_active, GtkWidget** second_out) {
-    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-    GtkWidget* a = gtk_radio_button_new_with_label(nullptr, first);
-    GtkWidget* b = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(a), second);
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(second_active ? b : a), TRUE);
-    gtk_box_pack_start(GTK_BOX(row), a, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), b, FALSE, FALSE, 0);
-    *second_out = b;
-    return row;
+// The widget of one option on the Display page, showing its value in
+// `options`; `widgets` gets the widgets that hold the value.
+GtkWidget* option_widget(const PortOptionRow& row, const PortOptions& options, std::vector<GtkWidget*>& widgets) {
+    const std::string value = option_text(options, row.key);
+    switch (row.kind) {
+        case OptionKind::choice: {
+            if (row.choices.size() > 2) {
+                GtkWidget* list = gtk_combo_box_text_new();
+                for (const OptionChoice& choice : row.choices) {
+                    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(list), choice.name, choice.setup_text);
+                }
+                gtk_combo_box_set_active_id(GTK_COMBO_BOX(list), value.c_str());
+                widgets.push_back(list);
+                return list;
+            }
+            GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+            for (const OptionChoice& choice : row.choices) {
+                GtkWidget* button =
+                    widgets.empty() ? gtk_radio_button_new_with_label(nullptr, choice.setup_text)
+                                    : gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(widgets.front()),
+                                                                                  choice.setup_text);
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(button), value == choice.name);
+                gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
+                widgets.push_back(button);
+            }
+            return box;
+        }
+        case OptionKind::on_off: {
+            GtkWidget* check = gtk_check_button_new_with_label(row.setup_text);
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), value == "on");
+            widgets.push_back(check);
+            return check;
+        }
+        case OptionKind::number: {
+            GtkWidget* spin = gtk_spin_button_new_with_range(0, row.largest, 1);
+            gtk_spin_button_set_value(GTK_SPIN_BUTTON(spin), row.get(options));
+            widgets.push_back(spin);
+            return spin;
+        }
+    }
+    return nullptr;
+}
+
+// The value one option's widgets show, as the file writes it.
+std::string shown_value(const PortOptionRow& row, const std::vector<GtkWidget*>& widgets) {
+    switch (row.kind) {
+        case OptionKind::choice:
+            if (row.choices.size() == 2) {
+                for (size_t i = 0; i < widgets.size(); ++i) {
+                    if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgets[i]))) return row.choices[i].name;
+                }
+                return row.choices.front().name;
+            }
+            if (const char* id = gtk_combo_box_get_active_id(GTK_COMBO_BOX(widgets.front()))) return id;
+            return "";
+        case OptionKind::on_off:
+            return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgets.front())) ? "on" : "off";
+        case OptionKind::number:
+            return std::to_string(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(widgets.front())));
+    }
+    return "";
 }
 
 GtkWidget* display_page(SetupWindow& setup) {
-    const PortOptions& options = setup.loaded_options;
     GtkWidget* grid = gtk_grid_new();
     gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 16);
-    int row = 0;
-    const auto add = [&](const char* title, GtkWidget* widget) {
-        gtk_grid_attach(GTK_GRID(grid), left_label(title), 0, row, 1, 1);
-        gtk_grid_attach(GTK_GRID(grid), widget, 1, row, 1, 1);
-        ++row;
-    };
-    add("Show the game", radio_pair("Full screen (default)", "In a window", options.display == DisplayMode::window,
-                                    &setup.display_window));
-
-    GtkWidget* size = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    setup.window_width = gtk_spin_button_new_with_range(0, largest_window_side, 1);
-    setup.window_height = gtk_spin_button_new_with_range(0, largest_window_side, 1);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(setup.window_width), options.window_width);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(setup.window_height), options.window_height);
-    gtk_box_pack_start(GTK_BOX(size), setup.window_width, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(size), gtk_label_new("x"), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(size), setup.window_height, FALSE, FALSE, 0);
-    add("Window size", size);
-    gtk_grid_attach(GTK_GRID(grid), dim_label("0 x 0 (default): the largest whole multiple of 640 x 480"), 1, row++,
-                    1, 1);
-
-    setup.scale = gtk_combo_box_text_new();
-    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "sharp", "Sharp: whole pixels, then smoothed (default)");
-    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "integer", "Integer: whole multiples only");
-    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(setup.scale), "nearest", "Nearest: plain stretch");
-    gtk_combo_box_set_active_id(GTK_COMBO_BOX(setup.scale), option_text(options, "scale").c_str());
-    add("Scaling", setup.scale);
-
-    add("When another program takes the focus",
-        radio_pair("Quit, as the original (default)", "Pause", options.focus_loss == FocusLoss::pause,
-                   &setup.focus_pause));
-
-    setup.pause_key = gtk_check_button_new_with_label("The Pause key pauses the game (default: on)");
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.pause_key), options.pause_key);
-    add("Pause key", setup.pause_key);
-    setup.vsync = gtk_check_button_new_with_label("Wait for the monitor's refresh (default: off)");
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.vsync), options.vsync);
-    add("Vsync", setup.vsync);
+    int line = 0;
+    for (size_t i = 0; i < std::size(port_option_table); ++i) {
+        const PortOptionRow& row = port_option_table[i];
+        if (row.setup_title == nullptr) continue;
+        GtkWidget* widget = option_widget(row, setup.loaded_options, setup.option_widgets[i]);
+        if (row.pairs_with_next) {
+            // The next option joins this one's line: "width x height", and a note on 0 under it.
+            GtkWidget* pair = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+            gtk_box_pack_start(GTK_BOX(pair), widget, FALSE, FALSE, 0);
+            gtk_box_pack_start(GTK_BOX(pair), gtk_label_new("x"), FALSE, FALSE, 0);
+            GtkWidget* second =
+                option_widget(port_option_table[i + 1], setup.loaded_options, setup.option_widgets[i + 1]);
+            gtk_box_pack_start(GTK_BOX(pair), second, FALSE, FALSE, 0);
+            widget = pair;
+        }
+        gtk_grid_attach(GTK_GRID(grid), left_label(row.setup_title), 0, line, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), widget, 1, line++, 1, 1);
+        if (row.pairs_with_next) {
+            gtk_grid_attach(GTK_GRID(grid), dim_label(std::string("0 x 0 (default): ") + row.zero_means), 1, line++,
+                            1, 1);
+        }
+    }
     return grid;
 }
-
-bool toggled(GtkWidget* button) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)); }
 
 // The options as the page shows them, through the same setter as the file;
 // "" or the first value the options file would refuse.
 std::string shown_options(const SetupWindow& setup, PortOptions& options) {
     options = setup.loaded_options;
-    const std::pair<const char*, std::string> values[] = {
-        {"display", toggled(setup.display_window) ? "window" : "fullscreen"},
-        {"window_width", std::to_string(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(setup.window_width)))},
-        {"window_height", std::to_string(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(setup.window_height)))},
-        {"scale", gtk_combo_box_get_active_id(GTK_COMBO_BOX(setup.scale))},
-        {"focus_loss", toggled(setup.focus_pause) ? "pause" : "quit"},
-        {"pause_key", toggled(setup.pause_key) ? "on" : "off"},
-        {"vsync", toggled(setup.vsync) ? "on" : "off"},
-    };
-    for (const auto& [key, value] : values) {
-        if (!set_option(options, key, value)) return std::string(key) + " takes " + option_values(key) + ", not " + value;
+    for (size_t i = 0; i < std::size(port_option_table); ++i) {
+        if (setup.option_widgets[i].empty()) continue;
+        const char* key = port_option_table[i].key;
+        const std::string value = shown_value(port_option_table[i], setup.option_widgets[i]);
+        if (!set_option(options, key, value)) {
+            return std::string(key) + " takes " + option_values(key) + ", not " + value;
+        }
     }
     return "";
 }

@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/game_file.h"
 #include "core/random.h"
+#include "files/files.h"
 #include "shell/settings.h"
 #include "shell/state_dump.h"
 
@@ -20,10 +21,10 @@ constexpr const char* game_file_folders[] = {"gxp", "dat", "gxw", "gxm"};
 
 void say(const std::string& line) { std::fprintf(stderr, "wendrix2: %s\n", line.c_str()); }
 
-std::vector<uint8_t> file_bytes(const std::string& path) {
+// The settings file's bytes as the game will read them; none when it cannot.
+std::vector<uint8_t> settings_bytes(const Game& game) {
     std::vector<uint8_t> bytes;
-    std::string reason;
-    read_game_file(path, bytes, reason);
+    if (!read_file_limited(game_settings_path(game), largest_settings_file, bytes).ok()) bytes.clear();
     return bytes;
 }
 
@@ -35,27 +36,23 @@ bool make_scratch_settings(DemoSession& session, Game& game) {
     std::string dir = (fs::temp_directory_path(failure) / "wendrix2-demo-XXXXXX").string();
     if (failure || mkdtemp(dir.data()) == nullptr) return false;
     session.scratch_dir = dir;
-    std::vector<uint8_t> settings = file_bytes(game_settings_path(game));
+    std::vector<uint8_t> settings = settings_bytes(game);
     const std::vector<uint8_t>& recorded = session.demo.header.settings;
     if (!recorded.empty()) {
         if (settings.empty()) settings.resize(1);
         settings[0] = recorded[0];
     }
     const std::string copy = (fs::path(dir) / "wdcnf.gxf").string();
-    std::FILE* out = std::fopen(copy.c_str(), "wb");
-    if (out == nullptr) return false;
-    const bool written = std::fwrite(settings.data(), 1, settings.size(), out) == settings.size();
-    if (std::fclose(out) != 0 || !written) return false;
-    game.settings_copy = copy;
+    if (!replace_file(copy, settings).ok()) return false;
+    game.settings_file = copy;
     return true;
 }
 
 bool open_playback(DemoSession& session, Game& game) {
     const DemoFlags& flags = session.flags;
     std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!read_game_file(flags.play, bytes, reason)) {
-        say("cannot play the demo " + flags.play + ": " + reason);
+    if (const FileResult read = read_file_limited(flags.play, largest_demo_file, bytes); !read.ok()) {
+        say("cannot play the demo " + file_message(flags.play, read));
         return false;
     }
     session.demo = parse_demo(bytes);
@@ -92,7 +89,7 @@ bool open_recording(DemoSession& session, Game& game) {
     }
     DemoHeader& header = session.header;
     header.game_version = WENDRIX2_VERSION;
-    header.settings = file_bytes(game_settings_path(game));
+    header.settings = settings_bytes(game);
     header.settings.resize(std::min(header.settings.size(), settings_size));
     header.files = game_file_digests();
     return true;

@@ -1,19 +1,14 @@
 #include "shell/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "core/game_file.h"
 #include "core/paths.h"
+#include "files/files.h"
 
 namespace {
 
@@ -21,8 +16,6 @@ constexpr size_t volume_offset = 1;
 constexpr size_t switch_offset = 5;
 constexpr size_t key_binding_offset = 6;
 constexpr size_t joy_binding_offset = 38;
-
-constexpr Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
 
 void put32(uint8_t* at, uint32_t value) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (8 * k));
@@ -41,15 +34,6 @@ void set_defaults(Game& game) {
         game.key_binding[i] = default_key_binding[i];
         game.joy_binding[i] = default_joy_binding[i];
     }
-    game.player_body_size[posture_upright] = sized(17, 44);
-    game.player_body_size[posture_jumping] = sized(17, 38);
-    game.player_body_size[posture_falling] = sized(17, 36);
-    game.player_body_size[posture_down] = sized(40, 19);
-    game.shot_size = sized(23, 11);
-    constexpr Rect object_sizes[object_type_count] = {
-        sized(28, 28), sized(28, 28), sized(32, 32), sized(32, 32), sized(32, 32),
-        sized(19, 19), sized(13, 7),  sized(32, 23), sized(32, 23), sized(100, 100)};
-    for (int i = 0; i < object_type_count; ++i) game.object_size[i] = object_sizes[i];
 }
 
 // The file's bytes laid over the fields in memory: a short file replaces only
@@ -74,74 +58,20 @@ void bytes_to_fields(const uint8_t* bytes, Game& game) {
     }
 }
 
-bool write_all(int fd, const uint8_t* bytes, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t put = write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-// A file without write permission is read-only for every user, root
-// included, as Sonvale treats it too.
-bool read_only(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
-// The file's whole contents; false when it exists but cannot be read (or may
-// not be written). A missing file gives no bytes.
-bool current_contents(const std::string& path, std::vector<uint8_t>& bytes, mode_t& mode) {
-    bytes.clear();
-    mode = 0644;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT;
-    struct stat info {};
-    bool readable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !read_only(info);
-    if (readable) {
-        mode = info.st_mode & 07777;
-        uint8_t chunk[4096];
-        for (;;) {
-            const ssize_t got = read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) readable = false;
-            if (got <= 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
-    }
-    close(fd);
-    return readable;
-}
-
-// The new contents go to a file beside the old one, which replaces it only
-// once they are all on the disk: a full disk leaves the old file as it was.
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
-    const std::string fresh = path + ".new";
-    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(fresh.c_str(), path.c_str()) != 0) {
-        unlink(fresh.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string game_settings_path(const Game& game) {
-    return game.settings_copy.empty() ? host_path(settings_file) : game.settings_copy;
+    return game.settings_file.empty() ? host_path(settings_file) : game.settings_file;
 }
 
 bool read_settings(Game& game) {
     set_defaults(game);
     const std::string path = game_settings_path(game);
     std::vector<uint8_t> file;
-    std::string reason;
-    if (!read_game_file(path, file, reason)) {
+    const FileResult read = read_file_limited(path, largest_settings_file, file);
+    if (!read.ok()) {
         // A missing file is the first start; anything else is worth a line.
-        if (reason != missing_file) report_file_failure(path, reason + "; the defaults are used");
+        if (read.fault != FileFault::missing) report_file_failure(path, read.reason + "; the defaults are used");
         return false;
     }
     uint8_t bytes[settings_size];
@@ -153,12 +83,16 @@ bool read_settings(Game& game) {
 
 bool write_settings(Game& game) {
     // Created when missing, never shortened: bytes 5 onward stay as they are.
-    const std::string path = game_settings_path(game);
+    const std::string path = game.settings_scratch.empty() ? game_settings_path(game) : game.settings_scratch;
     std::vector<uint8_t> bytes;
-    mode_t mode = 0;
-    if (!current_contents(path, bytes, mode)) return false;
-    if (bytes.size() < switch_offset) bytes.resize(switch_offset);
-    bytes[0] = game.frame_delay;
-    put32(bytes.data() + volume_offset, static_cast<uint32_t>(game.sound.volume));
-    return replace_file(path, bytes, mode);
+    FileResult result = read_file_limited(path, largest_settings_file, bytes);
+    if (result.ok() || result.fault == FileFault::missing) {
+        if (bytes.size() < switch_offset) bytes.resize(switch_offset);
+        bytes[0] = game.frame_delay;
+        put32(bytes.data() + volume_offset, static_cast<uint32_t>(game.sound.volume));
+        result = replace_file(path, bytes);
+    }
+    if (result.ok()) return true;
+    report_file_failure(game_settings_path(game), result.reason + "; the volume of this run is not kept");
+    return false;
 }

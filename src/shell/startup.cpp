@@ -1,11 +1,13 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/game.h"
+#include "core/paths.h"
 #include "core/random.h"
 #include "gfx/display.h"
 #include "gfx/picture.h"
@@ -52,6 +54,17 @@ void free_buffer(auto& buffer) {
 
 }  // namespace
 
+std::string game_directory_problem() {
+    // Only a directory without the pictures' folder holds no game at all: one
+    // that lacks a file still starts as the original did, and ends on it.
+    std::error_code error;
+    const std::filesystem::path pictures = std::filesystem::path(host_path(sprite_sheets[0].path)).parent_path();
+    if (std::filesystem::is_directory(pictures, error)) return "";
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return here.string() + " holds no game (no " + pictures.string() +
+           " folder): run it from the game's directory, e.g. cd build/game, or the installed wendrix2";
+}
+
 bool start_up(Game& game) {
     Platform& platform = *game.platform;
     read_settings(game);
@@ -60,7 +73,10 @@ bool start_up(Game& game) {
     if (!game.display.ready) return cannot("open the display");
     platform.hide_cursor();
 
-    if (game.sound_switch) open_sound(game);
+    if (game.sound_switch) {
+        open_sound(game);
+        if (!game.sound.available) std::fprintf(stderr, "wendrix2: no sound device: playing without sound\n");
+    }
     if (game.sound.available) open_music(game);
 
     open_input(game);

@@ -1,9 +1,14 @@
 // The start-up and shutdown sequences and the main loop.
 #pragma once
 
+#include <string>
 #include "platform/port/port_command_line.h"
 
 struct Game;
+
+// Empty when the current directory holds the game's files; else why not, with
+// a hint, for the line the game prints before it opens anything.
+std::string game_directory_problem();
 
 // Creates nothing but the game's subsystems: the window must exist.
 bool start_up(Game& game);

@@ -8,5 +8,6 @@ enum class SoundSwitchSave { saved, cannot_open, write_failed };
 extern const char* const settings_file_path;
 
 // Writes 1 (checked) or 0 at offset 5 of an existing file, leaving every other
-// byte as it is. The file is never created; a read-only file is not opened.
+// byte as it is. The file is never created; a read-only file, or anything
+// but a regular file, is not opened.
 SoundSwitchSave save_sound_switch(const char* path, bool checked);

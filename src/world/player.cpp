@@ -298,19 +298,36 @@ void update_player(Game& game) {
     }
 }
 
+// The player's sheet: a column of upright frames at the left (15 for each
+// facing, one above the other), and beside it a block for each facing with
+// the jumping, falling and lying-down cells one below the other.
+namespace {
+constexpr int32_t upright_column_width = 17;
+constexpr int32_t upright_frames_per_facing = 15;
+constexpr int32_t facing_block_height = 220;
+constexpr int32_t block_left = 17;
+constexpr Rect jumping_cell{block_left, 0, 34, 38};
+constexpr Rect falling_cell{block_left, 38, 34, 74};
+constexpr Rect lying_cell{block_left, 74, 57, 93};
+
+Rect in_block(const Rect& cell, int32_t block_top) {
+    return {cell.left, cell.top + block_top, cell.right, cell.bottom + block_top};
+}
+}  // namespace
+
 Rect player_sprite_cell(int32_t frame, int16_t posture, uint8_t facing) {
-    const int32_t block = facing * 220;
-    if (frame < 0) return {17, block + 74, 57, block + 93};
+    const int32_t block_top = facing * facing_block_height;
+    if (frame < 0) return in_block(lying_cell, block_top);
     switch (posture) {
     case posture_upright: {
-        const int32_t n = frame - facing * 15;
-        return {0, 44 * n, 17, 44 * n + 44};
+        const int32_t n = frame - facing * upright_frames_per_facing;
+        return {0, upright_height * n, upright_column_width, upright_height * n + upright_height};
     }
     case posture_jumping:
-        return {17, block, 34, block + 38};
+        return in_block(jumping_cell, block_top);
     case posture_falling:
-        return {17, block + 38, 34, block + 74};
+        return in_block(falling_cell, block_top);
     default:
-        return {17, block + 74, 57, block + 93};
+        return in_block(lying_cell, block_top);
     }
 }

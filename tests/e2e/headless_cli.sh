@@ -30,7 +30,11 @@ mkdir -p "$work/empty"
 expect 2 "cannot load gxp/plr.gxp" "$runner" --dir "$work/empty" --calls 1
 
 mkdir -p "$work/script-dir"
-expect 1 "the input script $work/script-dir is a directory" "$runner" --input "$work/script-dir"
+expect 1 "the input script $work/script-dir: is a directory" "$runner" --input "$work/script-dir"
+# Neither a pipe nor a device is read: the runner neither waits nor reads on.
+mkfifo "$work/script-pipe"
+expect 1 "the input script $work/script-pipe: is not a regular file" "$runner" --input "$work/script-pipe"
+expect 1 "the input script /dev/zero: is not a regular file" "$runner" --input /dev/zero
 
 # The game's settings write at Escape reaches the game directory's file only
 # with --write-settings: the volume of 5000 is written back as 0, the loudest.
@@ -47,6 +51,13 @@ expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt" --write-settings
 rm "$game/dat/wdcnf.gxf"
 expect 0 "" "$runner" --dir "$game" --input "$work/escape.txt"
 [ ! -e "$game/dat/wdcnf.gxf" ] || fail "without --write-settings a settings file was made"
+# A settings file the game cannot read: the game's defaults and the game's
+# line, which names the player's file, not the copy.
+mkfifo "$game/dat/wdcnf.gxf"
+expect 0 "wendrix2: dat/wdcnf.gxf: is not a regular file; the defaults are used" \
+    "$runner" --dir "$game" --input "$work/escape.txt"
+grep -q "/tmp\|wendrix2-headless-" "$work/out" && fail "a message names the runner's copy: $(cat "$work/out")"
+rm "$game/dat/wdcnf.gxf"
 
 [ $failures -eq 0 ] || exit 1
 echo "headless runner command line: all cases passed"

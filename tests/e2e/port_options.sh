@@ -7,7 +7,10 @@
 # running, a resized window kept for the next start, the Pause key, and
 # another window taking the focus - a pause with --focus-loss=pause, the end
 # of the game by default, with the player's files left byte for byte.
-# Usage: sh port_options.sh BUILD_DIR SOURCE_DIR
+# Usage: sh port_options.sh BUILD_DIR SOURCE_DIR [CASE]
+# CASE is one of the cases below (the test registration makes one test of
+# each, so that they run in parallel); without it, all of them run.
+# e2e cases: cli 1280x1024 1920x1080 2560x1440
 set -eu
 
 build=$(cd "$1" && pwd)
@@ -16,6 +19,12 @@ build=$(cd "$1" && pwd)
 if outside_virtual_x && [ -z "${WENDRIX2_PORT_SCREEN:-}" ]; then
     require_tools xvfb-run xauth xdotool xwininfo xprop import openbox xterm cmp
     [ -f "$build/game/dat/stg0.std" ] || { echo "port_options.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
+    case_name=${3:-all}
+    case $case_name in
+        all | cli) ;;
+        *x*) WENDRIX2_PORT_SCREEN=$case_name exec sh "$0" "$1" "$2" ;;
+        *) echo "port_options.sh: no case $case_name" >&2; exit 1 ;;
+    esac
     # Without a screen: --help and --version print and end, touching no
     # file; with no display at all the game ends with one line.
     cli=$(mktemp -d "${TMPDIR:-/tmp}/wendrix2-port-cli-XXXXXX")
@@ -35,8 +44,9 @@ if outside_virtual_x && [ -z "${WENDRIX2_PORT_SCREEN:-}" ]; then
     [ "$(wc -l <"$cli/out")" -eq 1 ] && grep -q 'no display' "$cli/out" ||
         { echo "port_options.sh: FAIL: with no display the game said: $(cat "$cli/out")" >&2; exit 1; }
     echo "port_options.sh: --help and --version print and exit 0 touching nothing; no display: \"$(cat "$cli/out")\""
+    [ "$case_name" = all ] || exit 0
     for screen in 1280x1024 1920x1080 2560x1440; do
-        WENDRIX2_PORT_SCREEN=$screen sh "$0" "$@" || exit 1
+        WENDRIX2_PORT_SCREEN=$screen sh "$0" "$1" "$2" || exit 1
     done
     echo "port_options.sh: every screen size passed"
     exit 0

@@ -6,7 +6,7 @@
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
 # box change nothing; the Display page saves the one option chosen; a missing
-# file is reported and not made. Then the
+# file is reported and not made; SIGTERM and SIGINT end it. Then the
 # command line in a table of cases, with every kind of bad file, and last
 # the clicks again under a window manager.
 # Buttons are found on the screenshot by their shape, not at fixed places.
@@ -349,9 +349,28 @@ wait_for_clean_exit missing
 [ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
 echo "setup_tool.sh: without a settings file the window says so and OK makes none"
 
+# ==== 4b. Ctrl+C and kill end the tool's window at once ====
+# start_setup runs it under timeout, which passes each signal on; what SDL
+# would catch, the tool leaves as it is, so each signal ends it.
+fresh_game_dir
+for signal in TERM INT; do
+    start_setup "signal $signal"
+    shoot_setup "signal-$signal"
+    kill -"$signal" "$pid"
+    until_time=$(deadline)
+    while kill -0 "$pid" 2>/dev/null; do
+        seconds_left "$until_time" || fail "signal $signal: the tool still runs after $e2e_limit s"
+        sleep 0.1
+    done
+    wait "$pid" 2>/dev/null || true
+    pid=""
+done
+echo "setup_tool.sh: SIGTERM and SIGINT each end the tool's window"
+
 # ==== 5. The command line, the real program, in a table of cases ====
 # cli_case NAME FILE EXIT TEXT ARGUMENTS...: with the settings file made as
-# FILE says (none, short:N, readonly, unwritable, directory or whole), the
+# FILE says (none, short:N, readonly, unwritable, directory, pipe, huge (2 GB,
+# sparse: files of 1 MB or more are not compared) or whole), the
 # program ends with EXIT and prints TEXT; unless EXIT is 0 no file changes.
 cli_case() {
     name=$1 file=$2 expected=$3 text=$4
@@ -364,9 +383,11 @@ cli_case() {
         readonly) chmod 444 "$settings" ;;
         unwritable) limit=0 ;;  # no file can grow: the new file cannot be written
         directory) rm "$settings" && mkdir "$settings" ;;
+        pipe) rm "$settings" && mkfifo "$settings" ;;
+        huge) truncate -s 2G "$settings" ;;
         whole) ;;
     esac
-    find "$dir" -type f -exec md5sum {} + | sort >"$work/cli-before"
+    find "$dir" -type f -size -1M -exec md5sum {} + | sort >"$work/cli-before"
     # Through a pipe: under the file size limit the program could not write its output to a file either.
     {
         status=0
@@ -377,7 +398,7 @@ cli_case() {
     [ "$code" -eq "$expected" ] || fail "cli $name: exit code $code, not $expected: $(cat "$work/cli.out")"
     grep -q -- "$text" "$work/cli.out" || fail "cli $name: the output lacks \"$text\": $(cat "$work/cli.out")"
     if [ "$expected" -ne 0 ]; then
-        find "$dir" -type f -exec md5sum {} + | sort >"$work/cli-after"
+        find "$dir" -type f -size -1M -exec md5sum {} + | sort >"$work/cli-after"
         cmp -s "$work/cli-before" "$work/cli-after" || fail "cli $name: a file changed"
     fi
 }
@@ -402,7 +423,10 @@ cli_case five-bytes short:5 1 "5 bytes long" --bind fire=Z
 cli_case 69-bytes short:69 1 "69 bytes long" --bind-joy fire=B1
 cli_case readonly readonly 1 "read-only" --bind fire=Z
 cli_case unwritable unwritable 1 "cannot be written" --bind fire=Z
-cli_case directory directory 1 "not a regular file" --bind fire=Z
+cli_case directory directory 1 "is a directory" --bind fire=Z
+cli_case pipe pipe 1 "is not a regular file" --bind fire=Z
+cli_case huge huge 1 "is larger than 4096 bytes" --bind fire=Z
+cli_case show-huge huge 0 "is larger than 4096 bytes, the most allowed; the game uses the default bindings" --show
 [ -z "$(find "$dir/dat" -name '.wdcnf*')" ] || fail "cli: a new file was left behind"
 env -u DISPLAY -u WAYLAND_DISPLAY "$setup" >"$work/cli.out" 2>&1 && fail "cli: no display, no options: exit code 0"
 grep -q "no display" "$work/cli.out" || fail "cli: without a display it does not say so"

@@ -100,10 +100,34 @@ Verdict check_nearest(const Picture& shot, const Picture& frame, const PictureLa
     return verdict;
 }
 
+// How far sharp blurs the edges, against nearest: the screen pixels that
+// differ from the frame enlarged with nearest-neighbour, per edge that
+// nearest shows (a pair of neighbouring screen pixels of two colours). A
+// plain smooth stretch blurs each edge over about the scale, 1.6 pixels at
+// 1366 x 768; enlarging by a whole factor first keeps it under one.
+double blur_per_edge(const Picture& shot, const Picture& frame, const PictureLayout& layout) {
+    long differing = 0;
+    long edges = 0;
+    std::vector<const uint8_t*> above(static_cast<size_t>(layout.width), nullptr);
+    for (int y = 0; y < layout.height; ++y) {
+        const int sy = y * frame.height / layout.height;
+        const uint8_t* left = nullptr;
+        for (int x = 0; x < layout.width; ++x) {
+            const uint8_t* nearest = frame.at(x * frame.width / layout.width, sy);
+            if (!same(shot.at(layout.x + x, layout.y + y), nearest)) ++differing;
+            if (left != nullptr && !same(left, nearest)) ++edges;
+            if (above[x] != nullptr && !same(above[x], nearest)) ++edges;
+            left = nearest;
+            above[x] = nearest;
+        }
+    }
+    return static_cast<double>(differing) / static_cast<double>(std::max(edges, 1L));
+}
+
 // Sharp: each screen pixel lies within the colours of the source pixels
-// around it (a blend of neighbours, nothing from elsewhere), and the source
-// columns are even to one screen pixel. How many are a source colour exactly
-// is told, not judged: below twice the size every edge is blended.
+// around it (a blend of neighbours, nothing from elsewhere), the source
+// columns are even to one screen pixel, and each edge blurs over less than
+// one screen pixel.
 Verdict check_sharp(const Picture& shot, const Picture& frame, const PictureLayout& layout) {
     Verdict verdict;
     long exact = 0;
@@ -160,10 +184,14 @@ Verdict check_sharp(const Picture& shot, const Picture& frame, const PictureLayo
         if (widths[c] > 0 && widths[c + 1] > 0 && std::abs(widths[c] - widths[c + 1]) > 1) ++uneven;
     }
     const long pixels = static_cast<long>(layout.width) * layout.height;
+    const double blur = blur_per_edge(shot, frame, layout);
+    char blur_text[32];
+    std::snprintf(blur_text, sizeof blur_text, "%.2f", blur);
     verdict.summary = std::to_string(verdict.faults) + " screen pixels outside their neighbours' blend; " +
                       std::to_string(exact * 100 / std::max(pixels, 1L)) + "% exact source colours; " +
-                      std::to_string(uneven) + " source columns wider than a neighbour by more than 1";
-    verdict.faults += uneven;
+                      std::to_string(uneven) + " source columns wider than a neighbour by more than 1; " +
+                      blur_text + " pixels blurred per edge";
+    verdict.faults += uneven + (blur < 1.0 ? 0 : 1);
     return verdict;
 }
 

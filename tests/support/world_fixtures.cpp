@@ -9,8 +9,6 @@ void put16(std::vector<uint8_t>& out, int32_t value) {
     out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-Rect sized(int32_t width, int32_t height) { return Rect{0, 0, width, height}; }
-
 }  // namespace
 
 std::vector<uint8_t> stage_file_bytes(const StageLayout& layout) {
@@ -50,16 +48,7 @@ std::vector<uint8_t> tiles_from_rows(const std::vector<std::string>& rows) {
     return tiles;
 }
 
-void set_size_tables(Game& game) {
-    game.player_body_size[posture_upright] = sized(17, 44);
-    game.player_body_size[posture_jumping] = sized(17, 38);
-    game.player_body_size[posture_falling] = sized(17, 36);
-    game.player_body_size[posture_down] = sized(40, 19);
-    game.shot_size = sized(23, 11);
-}
-
 void set_up_world(Game& game, const std::vector<std::string>& rows, bool inertia, int32_t x, int32_t y) {
-    set_size_tables(game);
     Stage& stage = game.stage;
     stage.width_tiles = static_cast<int16_t>(rows.at(0).size());
     stage.width_px = static_cast<int16_t>(stage.width_tiles * 32);

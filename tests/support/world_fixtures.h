@@ -34,10 +34,7 @@ std::vector<uint8_t> stage_file_bytes(const StageLayout& layout);
 // stored as its own code.
 std::vector<uint8_t> tiles_from_rows(const std::vector<std::string>& rows);
 
-// The constant size tables as start-up fills them.
-void set_size_tables(Game& game);
-
-// A stage in memory without files: the map from rows, the size tables, a
+// A stage in memory without files: the map from rows, a
 // 640 x 480 back buffer and a map surface of the map's size; the player stands
 // reset at (x, y) as after a stage load.
 void set_up_world(Game& game, const std::vector<std::string>& rows, bool inertia, int32_t x, int32_t y);

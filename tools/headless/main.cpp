@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/files.h"
 #include "runner.h"
 
 namespace {
@@ -117,13 +118,10 @@ int main(int argc, char** argv) {
             if (!parse_u64(value, number) || number > UINT32_MAX) return fail("--start-tick needs a number 0-4294967295, not " + value);
             options.start_tick = static_cast<uint32_t>(number);
         } else if (option == "--input") {
-            std::error_code ignored;
-            if (std::filesystem::is_directory(value, ignored)) return fail("the input script " + value + " is a directory");
-            std::ifstream in(value);
-            if (!in) return fail("cannot read the input script " + value);
-            std::stringstream text;
-            text << in.rdbuf();
-            if (!parse_input_script(text.str(), options.script, error)) return fail(value + ": " + error);
+            std::string text;
+            const FileResult read = read_file_limited(value, largest_input_script, text);
+            if (!read.ok()) return fail("cannot read the input script " + file_message(value, read));
+            if (!parse_input_script(text, options.script, error)) return fail(value + ": " + error);
         } else if (option == "--dump") {
             CallList list;
             if (!parse_call_list(value, list, error)) return fail("--dump: " + error);

@@ -1,32 +1,60 @@
 #include "platform/port/port_command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+
+#include "platform/port/port_option_table.h"
 
 namespace {
 
-// A flag "--name=value" and the options key it sets.
-struct ValueFlag {
-    const char* flag;
-    const char* key;
-};
-constexpr ValueFlag value_flags[] = {
-    {"--scale=", "scale"},
-    {"--focus-loss=", "focus_loss"},
-    {"--pause-key=", "pause_key"},
-    {"--vsync=", "vsync"},
-};
-
-bool set_window_size(PortOptions& options, std::string_view size) {
-    const size_t x = size.find('x');
+// "AxB" into a number row and the next one, both or neither.
+bool set_number_pair(PortOptions& options, const PortOptionRow& row, std::string_view pair) {
+    const size_t x = pair.find('x');
     if (x == std::string_view::npos) return false;
-    PortOptions sized = options;
-    if (!set_option(sized, "window_width", size.substr(0, x)) ||
-        !set_option(sized, "window_height", size.substr(x + 1))) {
+    PortOptions both = options;
+    if (!set_option(both, row.key, pair.substr(0, x)) || !set_option(both, (&row + 1)->key, pair.substr(x + 1))) {
         return false;
     }
-    options = sized;
+    options = both;
     return true;
+}
+
+// The flag's problem with the value given in `arg`, or "" once it is set.
+std::string set_from_flag(PortOptions& options, const PortOptionRow& row, std::string_view arg) {
+    const std::string_view value = arg.substr(std::string_view(row.flag).size() + 1);
+    if (row.pairs_with_next) {
+        if (set_number_pair(options, row, value)) return "";
+        return "bad value in '" + std::string(arg) + "' (WIDTHxHEIGHT, each " + number_range(row) + ")";
+    }
+    if (set_option(options, row.key, value)) return "";
+    return "bad value in '" + std::string(arg) + "' (" + option_values(row.key) + ")";
+}
+
+// Applies `arg` if it is an option's flag; false when it is none.
+bool apply_option_flag(PortOptions& options, std::string_view arg, std::vector<std::string>& problems) {
+    for (const PortOptionRow& row : port_option_table) {
+        for (const OptionChoice& choice : row.choices) {
+            if (choice.flag == nullptr || arg != choice.flag) continue;
+            row.put(options, choice.value);
+            return true;
+        }
+        if (row.flag == nullptr || !arg.starts_with(std::string(row.flag) + "=")) continue;
+        if (const std::string problem = set_from_flag(options, row, arg); !problem.empty()) problems.push_back(problem);
+        return true;
+    }
+    return false;
+}
+
+// One flag of --help: the flag, then its text from the same column on each line.
+std::string help_entry(const std::string& usage, std::string_view text) {
+    constexpr size_t usage_width = 21;
+    std::string entry = "  " + usage;
+    entry += std::string(usage.size() < usage_width ? usage_width - usage.size() : 0, ' ') + "  ";
+    for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        entry += std::string(text.substr(0, end)) + "\n" + std::string(usage_width + 4, ' ');
+    }
+    return entry + std::string(text) + "\n";
 }
 
 // A flag that names a file, as "--flag FILE" or "--flag=FILE".
@@ -34,17 +62,19 @@ struct FileFlag {
     const char* flag;
     std::string DemoFlags::*file;
     bool timed;
+    const char* help;
 };
 constexpr FileFlag demo_file_flags[] = {
-    {"--record", &DemoFlags::record, false},
-    {"--playdemo", &DemoFlags::play, false},
-    {"--timedemo", &DemoFlags::play, true},
+    {"--record", &DemoFlags::record, false, "record this game into the demo FILE"},
+    {"--playdemo", &DemoFlags::play, false, "play the demo FILE at the game's speed (Escape stops)"},
+    {"--timedemo", &DemoFlags::play, true, "play the demo FILE without waits; adds the frames\nper second"},
 };
+constexpr const char* demo_force_flag = "--demo-force";
 
 // True when argv[i] is one of the demo's flags; takes its file from argv[i + 1] when it is not joined.
 bool take_demo_flag(int argc, const char* const* argv, int& i, CommandLine& line) {
     const std::string_view arg = argv[i];
-    if (arg == "--demo-force") {
+    if (arg == demo_force_flag) {
         line.demo.force = true;
         return true;
     }
@@ -71,6 +101,16 @@ bool take_demo_flag(int argc, const char* const* argv, int& i, CommandLine& line
     return false;
 }
 
+// The demo's files as named from the directory the program was started in,
+// which the game may leave for its own.
+DemoFlags from_here(DemoFlags demo) {
+    std::error_code ignored;
+    for (std::string* file : {&demo.record, &demo.play}) {
+        if (!file->empty()) *file = std::filesystem::absolute(*file, ignored).string();
+    }
+    return demo;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& options) {
@@ -79,60 +119,34 @@ CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& o
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             line.help = true;
-            continue;
-        }
-        if (arg == "--version") {
+        } else if (arg == "--version") {
             line.version = true;
+        } else if (take_demo_flag(argc, argv, i, line)) {
             continue;
+        } else if (!apply_option_flag(options, arg, line.problems)) {
+            line.problems.push_back("unknown option '" + std::string(arg) + "' (see --help)");
         }
-        if (take_demo_flag(argc, argv, i, line)) continue;
-        if (arg == "--fullscreen" || arg == "--window") {
-            options.display = arg == "--window" ? DisplayMode::window : DisplayMode::fullscreen;
-            continue;
-        }
-        bool known = false;
-        if (arg.starts_with("--window-size=")) {
-            known = true;
-            if (!set_window_size(options, arg.substr(std::string_view("--window-size=").size()))) {
-                line.problems.push_back("bad value in '" + std::string(arg) + "' (WIDTHxHEIGHT, each 64..16384)");
-            }
-        }
-        for (const ValueFlag& flag : value_flags) {
-            if (!arg.starts_with(flag.flag)) continue;
-            known = true;
-            if (!set_option(options, flag.key, arg.substr(std::string_view(flag.flag).size()))) {
-                line.problems.push_back("bad value in '" + std::string(arg) + "' (" + option_values(flag.key) + ")");
-            }
-        }
-        if (!known) line.problems.push_back("unknown option '" + std::string(arg) + "' (see --help)");
     }
     return line;
 }
 
 std::string command_line_help() {
-    return "Options (each overrides wendrix2.cfg in the game directory for this run):\n"
-           "  --fullscreen           show the game full screen (default)\n"
-           "  --window               show the game in a window; Alt+Enter switches while it runs\n"
-           "  --window-size=WxH      the window's size (default: the largest whole multiple\n"
-           "                         of 640x480 that fits the desktop)\n"
-           "  --scale=MODE           sharp (default): whole pixels, then smoothed to the size;\n"
-           "                         integer: whole multiples only, black borders;\n"
-           "                         nearest: plain stretch. Where the only renderer draws\n"
-           "                         on the processor (no GPU driver), the picture is\n"
-           "                         enlarged on the processor instead, and sharp is\n"
-           "                         shown as integer there\n"
-           "  --focus-loss=quit|pause  what losing the focus does (default: quit)\n"
-           "  --pause-key=on|off     the Pause key freezes and resumes the game (default: on)\n"
-           "  --vsync=on|off         wait for the monitor's refresh when flipping (default: off)\n"
-           "  --record FILE          record this game into the demo FILE\n"
-           "  --playdemo FILE        play the demo FILE at the game's speed (Escape stops)\n"
-           "  --timedemo FILE        play the demo FILE without waits; adds the frames per second\n"
-           "  --demo-force           play a demo made on other data or another version\n"
-           "  --help                 print this and exit\n"
-           "  --version              print the version and exit\n";
+    std::string help = std::string("Options (each overrides ") + options_file_name +
+                       " in the game directory for this run):\n";
+    for (const PortOptionRow& row : port_option_table) {
+        for (const OptionChoice& choice : row.choices) {
+            if (choice.flag != nullptr) help += help_entry(choice.flag, choice.flag_help);
+        }
+        if (row.flag == nullptr) continue;
+        const std::string value = row.flag_value != nullptr ? row.flag_value : option_values(row.key);
+        help += help_entry(std::string(row.flag) + "=" + value, row.help);
+    }
+    for (const FileFlag& flag : demo_file_flags) help += help_entry(std::string(flag.flag) + " FILE", flag.help);
+    help += help_entry(demo_force_flag, "play a demo made on other data or another version");
+    return help + help_entry("--help", "print this and exit") + help_entry("--version", "print the version and exit");
 }
 
-PortStart start_port(int argc, const char* const* argv, const char* program) {
+PortStart read_port_flags(int argc, const char* const* argv, const char* program) {
     PortStart start;
     const CommandLine line = parse_command_line(argc, argv, start.run);
     if (line.help) {
@@ -149,8 +163,12 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
     if (!line.problems.empty()) {
         for (const std::string& problem : line.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
         start.exit_code = 2;
-        return start;
     }
+    start.demo = from_here(line.demo);
+    return start;
+}
+
+void load_port_options(PortStart& start, int argc, const char* const* argv, const char* program) {
     start.file_path = options_file_name;
     const OptionsLoad load = load_options(start.file_path, start.file);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
@@ -159,6 +177,5 @@ PortStart start_port(int argc, const char* const* argv, const char* program) {
         if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
     }
     start.run = start.file;
-    start.demo = parse_command_line(argc, argv, start.run).demo;
-    return start;
+    parse_command_line(argc, argv, start.run);
 }

@@ -38,8 +38,10 @@ struct PortStart {
     int exit_code = -1;     // 0 or more: the program ends at once with it
 };
 
-// For a program's main: prints the help or the version (exit 0) or the flags'
-// problems (exit 2) and touches nothing; else reads the options file in the
-// current directory (one stderr line for each problem), writes it with every
-// key when it is missing, and applies the flags over it.
-PortStart start_port(int argc, const char* const* argv, const char* program);
+// For a program's main, first: prints the help or the version (exit 0) or
+// the flags' problems (exit 2), touching nothing.
+PortStart read_port_flags(int argc, const char* const* argv, const char* program);
+// Then, in the game's directory: reads the options file in the current
+// directory (one stderr line for each problem), writes it with every key when
+// it is missing, and applies the flags over it.
+void load_port_options(PortStart& start, int argc, const char* const* argv, const char* program);

@@ -22,7 +22,11 @@ PictureLayout lay_out_picture(int window_width, int window_height, int source_wi
             layout.width = static_cast<int>(tall / source_height);
             layout.height = window_height;
         }
-        layout.factor = mode == ScaleMode::sharp ? std::max(whole, 1) : 1;
+        // Sharp enlarges by the smallest whole factor that reaches the fit and
+        // smooths down from there: each edge blurs over less than a pixel.
+        const int up = std::max((layout.width + source_width - 1) / source_width,
+                                (layout.height + source_height - 1) / source_height);
+        layout.factor = mode == ScaleMode::sharp ? std::max(up, 1) : 1;
     }
     layout.x = (window_width - layout.width) / 2;
     layout.y = (window_height - layout.height) / 2;

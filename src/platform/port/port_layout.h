@@ -11,7 +11,8 @@ struct PictureLayout {
     int width = 0;
     int height = 0;
     // The whole factor the picture is first enlarged by with nearest-neighbour
-    // (integer: the only one; sharp: before the smooth step; nearest: 1).
+    // (integer: the only one; sharp: the fit rounded up, before the smooth
+    // step down; nearest: 1).
     int factor = 1;
 };
 

@@ -6,6 +6,7 @@
 // and writes the same file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ struct PortOptions {
 };
 
 inline constexpr const char* options_file_name = "wendrix2.cfg";
+// A file past this size is not an options file and is neither read nor
+// rewritten.
+inline constexpr size_t largest_options_file = 16384;
+// A file with more problems than this shows the first ones and a count.
+inline constexpr size_t most_problems_shown = 20;
 // Window sizes outside this range (other than 0) are refused.
 inline constexpr int smallest_window_side = 64;
 inline constexpr int largest_window_side = 16384;
@@ -42,8 +48,10 @@ std::string option_values(std::string_view key);
 std::string option_text(const PortOptions& options, std::string_view key);
 
 // Reads the file's text into `options` (which keeps the value of every key not
-// given or given badly). Returns one line for each problem, naming the file
-// as `file_name`, the line number and the key.
+// given or given badly). A byte order mark and CRLF line ends are taken as
+// they come. Returns one line for each problem, naming the file as
+// `file_name`, the line number and the key, with the text it quotes cut short
+// and its control bytes escaped; past most_problems_shown, a count.
 std::vector<std::string> parse_options(std::string_view text, const std::string& file_name, PortOptions& options);
 
 struct OptionsLoad {
@@ -58,7 +66,8 @@ OptionsLoad load_options(const std::string& path, PortOptions& options);
 // any key not in the text is added with its one-line comment.
 std::string options_text(std::string_view old_text, const PortOptions& options);
 
-// Writes `options` to `path` as options_text says, through a new file renamed
-// over the old one. Nothing is written when the text would not change; a
-// read-only file is never rewritten. Returns the problem, or "" on success.
+// Writes `options` to `path` as options_text says, in one step (a link stays
+// a link). Nothing is written when the text would not change; a read-only
+// file is never rewritten. Returns the problem with its reason, or "" on
+// success.
 std::string save_options(const std::string& path, const PortOptions& options);

@@ -7,6 +7,9 @@
 
 #include "pixels/pixel_rows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define WENDRIX2_WIDE_REGISTERS 1

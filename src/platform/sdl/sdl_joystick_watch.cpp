@@ -7,6 +7,9 @@ struct JoystickWatch {
 };
 
 JoystickWatch* start_joystick_watch() {
+    // SDL would turn SIGINT and SIGTERM into a quit event, which a tool
+    // without SDL's window never reads: Ctrl+C and kill must end it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto* watch = new JoystickWatch;
     if (!start_joystick_subsystems(watch->joystick)) {
         delete watch;

@@ -8,8 +8,8 @@
 
 struct JoystickWatch;
 
-// Starts SDL's joystick and game controller subsystems; nullptr when SDL
-// cannot start them.
+// Starts SDL's joystick and game controller subsystems, leaving the
+// process's signals as they are; nullptr when SDL cannot start them.
 JoystickWatch* start_joystick_watch();
 // Takes in arrivals and removals, then reads the joystick. False when none
 // is attached.

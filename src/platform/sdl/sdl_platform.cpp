@@ -37,6 +37,7 @@ public:
     bool drain_messages() override {
         SDL_Event event;
         while (!window_.quit && SDL_PollEvent(&event)) handle_event(event);
+        save_settled_window_size(window_, SDL_GetTicks64());
         if (is_paused(window_.pause) && !window_.quit) wait_while_paused();
         if (window_.shown_changed) {
             window_.shown_changed = false;
@@ -113,6 +114,7 @@ private:
         while (is_paused(window_.pause) && !window_.quit) {
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, wake_ms) != 0) handle_event(event);
+            save_settled_window_size(window_, SDL_GetTicks64());
             if (window_.shown_changed) {
                 window_.shown_changed = false;
                 show_again(presenter_);

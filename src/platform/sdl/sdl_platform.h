@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/port/port_command_line.h"
 
-// The options from start_port; the default shows the game as the original
+// The options from load_port_options; the default shows the game as the original
 // did and saves nothing.
 std::unique_ptr<Platform> make_sdl_platform(const PortStart& port = {});
 

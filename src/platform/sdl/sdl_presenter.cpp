@@ -1,8 +1,28 @@
+// The present chain, from the game's flip to the window:
+// 1. The 8-bit frame: the front surface, 640 x 480 palette indices, copied
+//    into `KeptFrame.pixels` with the band of rows that changed (keep_frame).
+// 2. The palette: the 256 display colours become one ARGB8888 colour each,
+//    `KeptFrame.colours`; new colours change every row.
+// 3. The 32-bit picture, on one of two paths:
+//    texture path (`TexturePath`): the indices through the colours into the
+//    streaming texture `TexturePath.texture`, 1:1 (convert_frame);
+//    surface path (`SurfacePath`, where the only renderer draws on the
+//    processor): the changed rows through the colours straight into SDL's
+//    window surface, already enlarged (cpu_scaler, draw_on_window_surface).
+// 4. The whole-multiple prescale, texture path in sharp mode only: the
+//    texture enlarged by the layout's whole factor with nearest-neighbour into
+//    the target texture `TexturePath.prescaled`, smoothed from there to the
+//    picture's size; the other modes draw the texture straight to the window,
+//    nearest-neighbour. The layout (port_layout.h) is the same for both paths.
+// 5. The window: the picture centred in black, the "PAUSED" mark over it,
+//    shown (SDL_RenderPresent, or the changed rectangle of the window
+//    surface) no sooner than the flip pacer allows.
 #include "platform/sdl/sdl_presenter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/port/port_layout.h"
 #include "platform/sdl/cpu_scaler.h"
@@ -52,104 +72,101 @@ void fill_on_renderer(SDL_Renderer* renderer, const SDL_Rect& rect, uint8_t grey
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }
 
-// Sharp scaling enlarges into a target texture of a whole factor, smoothed
-// from there to the window; it is made again when the factor changes.
-SDL_Texture* prescaled_texture(SdlPresenter& presenter, int factor) {
-    if (presenter.prescaled != nullptr && presenter.prescale_factor == factor) return presenter.prescaled;
-    if (presenter.prescaled != nullptr) SDL_DestroyTexture(presenter.prescaled);
-    presenter.prescaled = SDL_CreateTexture(presenter.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                            presenter.width * factor, presenter.height * factor);
-    presenter.prescale_factor = presenter.prescaled != nullptr ? factor : 0;
-    if (presenter.prescaled != nullptr) SDL_SetTextureScaleMode(presenter.prescaled, SDL_ScaleModeLinear);
-    return presenter.prescaled;
+// Steps 1 and 2: keeps the frame and its colours, and widens the band of
+// rows that changed since the window surface was last drawn.
+void keep_frame(KeptFrame& frame, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
+    int top = frame.changed_top;
+    int bottom = frame.changed_bottom;
+    const auto mark = [&](int first, int last) {
+        top = top < bottom ? std::min(top, first) : first;
+        bottom = std::max(bottom, last);
+    };
+    for (int y = 0; y < frame.height; ++y) {
+        uint8_t* kept = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+        const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        if (std::memcmp(kept, row, static_cast<size_t>(frame.width)) == 0) continue;
+        std::memcpy(kept, row, static_cast<size_t>(frame.width));
+        mark(y, y + 1);
+    }
+    uint32_t colours[256];
+    palette_to_argb(palette, colours);
+    if (std::memcmp(colours, frame.colours, sizeof colours) != 0) {
+        std::memcpy(frame.colours, colours, sizeof colours);
+        mark(0, frame.height);
+    }
+    frame.changed_top = top;
+    frame.changed_bottom = bottom;
 }
 
-// The processor's path: the kept frame enlarged into the window surface.
-void draw_on_surface(SdlPresenter& presenter) {
-    PictureLayout layout;
-    // A mark over the picture hides rows that may not have changed.
-    if (presenter.paused_mark) presenter.whole_window = true;
-    if (!draw_on_window_surface(presenter.window, presenter.surface_state, presenter.frame.data(), presenter.width,
-                                presenter.height, presenter.changed_top, presenter.changed_bottom, presenter.colours,
-                                presenter.scale, presenter.whole_window, layout, presenter.drawn)) {
-        return;
+// Step 4: the target texture of a whole factor, made again when the factor changes.
+SDL_Texture* prescaled_texture(TexturePath& path, const KeptFrame& frame, int factor) {
+    if (path.prescaled != nullptr && path.prescale_factor == factor) return path.prescaled;
+    if (path.prescaled != nullptr) SDL_DestroyTexture(path.prescaled);
+    path.prescaled = SDL_CreateTexture(path.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       frame.width * factor, frame.height * factor);
+    path.prescale_factor = path.prescaled != nullptr ? factor : 0;
+    if (path.prescaled != nullptr) SDL_SetTextureScaleMode(path.prescaled, SDL_ScaleModeLinear);
+    return path.prescaled;
+}
+
+// Steps 3 to 5 on the texture path, short of showing.
+void draw_on_texture(TexturePath& path, const KeptFrame& frame, ScaleMode scale, bool paused_mark) {
+    void* out = nullptr;
+    int out_pitch = 0;
+    if (SDL_LockTexture(path.texture, nullptr, &out, &out_pitch) != 0) return;
+    convert_frame(frame.pixels.data(), frame.width, frame.colours, static_cast<uint8_t*>(out), out_pitch,
+                  frame.width, frame.height);
+    SDL_UnlockTexture(path.texture);
+
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetRendererOutputSize(path.renderer, &window_width, &window_height);
+    const PictureLayout layout = lay_out_picture(window_width, window_height, frame.width, frame.height, scale);
+    const SDL_Rect destination{layout.x, layout.y, layout.width, layout.height};
+    SDL_RenderClear(path.renderer);
+    SDL_Texture* prescaled = scale == ScaleMode::sharp ? prescaled_texture(path, frame, layout.factor) : nullptr;
+    if (prescaled != nullptr && SDL_SetRenderTarget(path.renderer, prescaled) == 0) {
+        SDL_RenderCopy(path.renderer, path.texture, nullptr, nullptr);
+        SDL_SetRenderTarget(path.renderer, nullptr);
+        SDL_RenderCopy(path.renderer, prescaled, nullptr, &destination);
+    } else {
+        SDL_RenderCopy(path.renderer, path.texture, nullptr, &destination);
     }
-    presenter.changed_top = 0;
-    presenter.changed_bottom = 0;
-    if (presenter.paused_mark) {
-        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_window_surface(presenter.window, rect, grey); },
+    if (paused_mark) {
+        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_on_renderer(path.renderer, rect, grey); },
                          layout);
+    }
+}
+
+// Steps 3 and 5 on the surface path, short of showing.
+void draw_on_surface(SurfacePath& path, KeptFrame& frame, ScaleMode scale, bool paused_mark) {
+    // A mark over the picture hides rows that may not have changed.
+    if (paused_mark) path.whole_window = true;
+    if (!draw_on_window_surface(path, frame, scale)) return;
+    frame.changed_top = 0;
+    frame.changed_bottom = 0;
+    if (paused_mark) {
+        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_window_surface(path.window, rect, grey); },
+                         path.shown.layout);
     }
 }
 
 // Draws the kept frame into the window as the scaling mode lays it out.
 void draw_frame(SdlPresenter& presenter) {
-    if (presenter.on_surface) {
-        draw_on_surface(presenter);
-        return;
-    }
-    void* out = nullptr;
-    int out_pitch = 0;
-    if (SDL_LockTexture(presenter.texture, nullptr, &out, &out_pitch) != 0) return;
-    convert_frame(presenter.frame.data(), presenter.width, presenter.colours, static_cast<uint8_t*>(out),
-                  out_pitch, presenter.width, presenter.height);
-    SDL_UnlockTexture(presenter.texture);
-
-    int window_width = 0;
-    int window_height = 0;
-    SDL_GetRendererOutputSize(presenter.renderer, &window_width, &window_height);
-    const PictureLayout layout =
-        lay_out_picture(window_width, window_height, presenter.width, presenter.height, presenter.scale);
-    const SDL_Rect destination{layout.x, layout.y, layout.width, layout.height};
-    SDL_RenderClear(presenter.renderer);
-    SDL_Texture* prescaled =
-        presenter.scale == ScaleMode::sharp ? prescaled_texture(presenter, layout.factor) : nullptr;
-    if (prescaled != nullptr && SDL_SetRenderTarget(presenter.renderer, prescaled) == 0) {
-        SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, nullptr);
-        SDL_SetRenderTarget(presenter.renderer, nullptr);
-        SDL_RenderCopy(presenter.renderer, prescaled, nullptr, &destination);
+    if (on_surface(presenter)) {
+        draw_on_surface(presenter.surface_path, presenter.frame, presenter.scale, presenter.paused_mark);
     } else {
-        SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, &destination);
-    }
-    if (presenter.paused_mark) {
-        draw_paused_mark([&](const SDL_Rect& rect, uint8_t grey) { fill_on_renderer(presenter.renderer, rect, grey); },
-                         layout);
+        draw_on_texture(presenter.texture_path, presenter.frame, presenter.scale, presenter.paused_mark);
     }
 }
 
 void show_drawn(SdlPresenter& presenter) {
-    if (!presenter.on_surface) {
-        SDL_RenderPresent(presenter.renderer);
+    if (!on_surface(presenter)) {
+        SDL_RenderPresent(presenter.texture_path.renderer);
         return;
     }
-    update_window_surface(presenter.window, presenter.drawn, presenter.whole_window);
-    presenter.whole_window = false;
-}
-
-// Keeps the frame and its colours, and widens the band of rows that changed
-// since the window surface was last drawn (new colours change every row).
-void keep_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
-    int top = presenter.changed_top;
-    int bottom = presenter.changed_bottom;
-    const auto mark = [&](int first, int last) {
-        top = top < bottom ? std::min(top, first) : first;
-        bottom = std::max(bottom, last);
-    };
-    for (int y = 0; y < presenter.height; ++y) {
-        uint8_t* kept = presenter.frame.data() + static_cast<size_t>(y) * presenter.width;
-        const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        if (std::memcmp(kept, row, static_cast<size_t>(presenter.width)) == 0) continue;
-        std::memcpy(kept, row, static_cast<size_t>(presenter.width));
-        mark(y, y + 1);
-    }
-    uint32_t colours[256];
-    palette_to_argb(palette, colours);
-    if (std::memcmp(colours, presenter.colours, sizeof colours) != 0) {
-        std::memcpy(presenter.colours, colours, sizeof colours);
-        mark(0, presenter.height);
-    }
-    presenter.changed_top = top;
-    presenter.changed_bottom = bottom;
+    update_window_surface(presenter.surface_path);
+    presenter.surface_path.whole_window = false;
 }
 
 }  // namespace
@@ -178,52 +195,61 @@ void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period) {
     pacer.next = shown_at + period;
 }
 
-bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
-                    bool vsync) {
+std::vector<Uint32> renderer_flag_choices(ScaleMode scale, bool vsync) {
     // Without vsync the pacer alone spaces the flips; with it, a flip also
     // waits for the monitor's refresh, and the pacer still keeps them 1/60 s apart.
-    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    presenter.renderer = SDL_CreateRenderer(window, -1, flags);
-    if (presenter.renderer == nullptr && scale == ScaleMode::sharp) {
-        // A renderer without target textures still shows the picture, unsmoothed.
-        presenter.renderer = SDL_CreateRenderer(window, -1, flags & ~SDL_RENDERER_TARGETTEXTURE);
+    const Uint32 plain = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (scale != ScaleMode::sharp) return {plain};
+    // A renderer without target textures still shows the picture, unsmoothed.
+    return {plain | SDL_RENDERER_TARGETTEXTURE, plain};
+}
+
+bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
+                    bool vsync) {
+    TexturePath& path = presenter.texture_path;
+    Uint32 flags = 0;
+    for (const Uint32 choice : renderer_flag_choices(scale, vsync)) {
+        path.renderer = SDL_CreateRenderer(window, -1, choice);
+        flags = choice;
+        if (path.renderer != nullptr) break;
     }
-    if (presenter.renderer == nullptr) return false;
+    if (path.renderer == nullptr) return false;
     presenter.scale = scale;
-    presenter.width = width;
-    presenter.height = height;
-    presenter.frame.assign(static_cast<size_t>(width) * height, 0);
-    std::fill(std::begin(presenter.colours), std::end(presenter.colours), 0xFF000000u);
+    presenter.frame = KeptFrame{};
+    presenter.frame.width = width;
+    presenter.frame.height = height;
+    presenter.frame.pixels.assign(static_cast<size_t>(width) * height, 0);
+    std::fill(std::begin(presenter.frame.colours), std::end(presenter.frame.colours), 0xFF000000u);
     presenter.pacer = FlipPacer{};
-    if (draws_on_processor(presenter.renderer)) {
+    if (draws_on_processor(path.renderer)) {
         // Scaling a texture on the processor costs most of a core; the
         // window surface, enlarged into directly, a few per cent.
-        SDL_DestroyRenderer(presenter.renderer);
-        presenter.renderer = nullptr;
+        SDL_DestroyRenderer(path.renderer);
+        path.renderer = nullptr;
         if (open_window_surface(window)) {
-            presenter.window = window;
-            presenter.on_surface = true;
-            presenter.whole_window = true;
+            presenter.surface_path.window = window;
+            presenter.surface_path.whole_window = true;
             return true;
         }
-        presenter.renderer = SDL_CreateRenderer(window, -1, flags);
-        if (presenter.renderer == nullptr) return false;
+        // The renderer that was made before, with the flags it was made with.
+        path.renderer = SDL_CreateRenderer(window, -1, flags);
+        if (path.renderer == nullptr) return false;
     }
-    SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
-    presenter.texture =
-        SDL_CreateTexture(presenter.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (presenter.texture == nullptr) {
+    SDL_SetRenderDrawColor(path.renderer, 0, 0, 0, 255);
+    path.texture =
+        SDL_CreateTexture(path.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (path.texture == nullptr) {
         close_presenter(presenter);
         return false;
     }
     // Blocky pixels, as on the old screen; only the sharp step's second half smooths.
-    SDL_SetTextureScaleMode(presenter.texture, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(path.texture, SDL_ScaleModeNearest);
     return true;
 }
 
 void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     if (!is_open(presenter)) return;
-    keep_frame(presenter, pixels, pitch, palette);
+    keep_frame(presenter.frame, pixels, pitch, palette);
     draw_frame(presenter);
     // A sleep to the deadline itself, without a spin; paced from the moment
     // each flip really went out, so a wait that overslept delays the next
@@ -233,25 +259,30 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
     mark_flip(presenter.pacer, shown_at, presenter.unpaced ? 0 : flip_period_ns);
 }
 
-bool is_open(const SdlPresenter& presenter) { return presenter.texture != nullptr || presenter.on_surface; }
+bool is_open(const SdlPresenter& presenter) {
+    return presenter.texture_path.texture != nullptr || on_surface(presenter);
+}
+
+bool on_surface(const SdlPresenter& presenter) { return presenter.surface_path.window != nullptr; }
 
 void recolour_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
     if (!is_open(presenter)) return;
-    keep_frame(presenter, pixels, pitch, palette);
+    keep_frame(presenter.frame, pixels, pitch, palette);
     show_again(presenter);
 }
 
 void show_again(SdlPresenter& presenter) {
     if (!is_open(presenter)) return;
-    presenter.whole_window = true;  // the window changed or was uncovered: its border too
+    presenter.surface_path.whole_window = true;  // the window changed or was uncovered: its border too
     draw_frame(presenter);
     show_drawn(presenter);
 }
 
 void close_presenter(SdlPresenter& presenter) {
-    if (presenter.prescaled != nullptr) SDL_DestroyTexture(presenter.prescaled);
-    if (presenter.texture != nullptr) SDL_DestroyTexture(presenter.texture);
-    if (presenter.renderer != nullptr) SDL_DestroyRenderer(presenter.renderer);
+    TexturePath& path = presenter.texture_path;
+    if (path.prescaled != nullptr) SDL_DestroyTexture(path.prescaled);
+    if (path.texture != nullptr) SDL_DestroyTexture(path.texture);
+    if (path.renderer != nullptr) SDL_DestroyRenderer(path.renderer);
     const bool unpaced = presenter.unpaced;
     presenter = SdlPresenter{};
     presenter.unpaced = unpaced;

@@ -33,34 +33,36 @@ uint64_t flip_deadline(const FlipPacer& pacer, uint64_t now);
 // The frame went to the screen at `shown_at`.
 void mark_flip(FlipPacer& pacer, uint64_t shown_at, uint64_t period);
 
-struct SdlPresenter {
+// The GPU's path: the frame converted into a streaming texture and drawn by the renderer.
+struct TexturePath {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;    // the frame, 1:1
     SDL_Texture* prescaled = nullptr;  // sharp: the frame enlarged by a whole factor
     int prescale_factor = 0;
+};
+
+struct SdlPresenter {
     ScaleMode scale = ScaleMode::sharp;
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> frame;  // the front surface as shown last, for showing it again
-    uint32_t colours[256] = {};  // the palette shown last
-    bool paused_mark = false;    // "PAUSED" is drawn over the picture
+    KeptFrame frame;           // the front surface and colours as shown last, for showing them again
+    bool paused_mark = false;  // "PAUSED" is drawn over the picture
     FlipPacer pacer;
     bool unpaced = false;  // flips as fast as they come (a timed demo)
-    // The processor's path: the window surface instead of renderer and texture.
-    SDL_Window* window = nullptr;
-    bool on_surface = false;
-    bool whole_window = false;  // the next update shows the border too
-    WindowSurfaceState surface_state;
-    int changed_top = 0;  // the band of frame rows not yet drawn there
-    int changed_bottom = 0;
-    SDL_Rect drawn{};  // what the last drawing changed in the window
-
+    // One of the two paths is open: the texture's, or the window surface's
+    // where the only renderer draws on the processor.
+    TexturePath texture_path;
+    SurfacePath surface_path;
 };
+
+// The renderer flags to try, best first: target textures are asked for only
+// where the sharp mode's prescale uses them.
+std::vector<Uint32> renderer_flag_choices(ScaleMode scale, bool vsync);
 
 bool open_presenter(SdlPresenter& presenter, SDL_Window* window, int width, int height, ScaleMode scale,
                     bool vsync);
 // Whether a frame can be shown: a texture or the window surface is ready.
 bool is_open(const SdlPresenter& presenter);
+// Whether the frames go to the window surface rather than a texture.
+bool on_surface(const SdlPresenter& presenter);
 // Waits until the frame is due, then shows it.
 void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, const PaletteEntry* palette);
 // Shows the front surface at once, with these colours.

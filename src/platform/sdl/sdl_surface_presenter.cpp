@@ -59,37 +59,36 @@ bool open_window_surface(SDL_Window* window) {
     return surface != nullptr && surface->format->BytesPerPixel == 4;
 }
 
-bool draw_on_window_surface(SDL_Window* window, WindowSurfaceState& state, const uint8_t* frame, int width,
-                            int height, int first_row, int last_row, const uint32_t colours[256], ScaleMode scale,
-                            bool& whole_window, PictureLayout& layout, SDL_Rect& drawn) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
+bool draw_on_window_surface(SurfacePath& path, const KeptFrame& frame, ScaleMode scale) {
+    SDL_Surface* surface = SDL_GetWindowSurface(path.window);
     if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
-    layout = lay_out_picture(surface->w, surface->h, width, height,
-                             scale == ScaleMode::nearest ? ScaleMode::nearest : ScaleMode::integer);
+    const PictureLayout layout = lay_out_picture(surface->w, surface->h, frame.width, frame.height,
+                                                 scale == ScaleMode::nearest ? ScaleMode::nearest : ScaleMode::integer);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     uint32_t table[256];
-    colours_for(surface->format, colours, table);
+    colours_for(surface->format, frame.colours, table);
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
-    const bool same = state.surface == surface && state.width == surface->w && state.height == surface->h &&
-                      state.layout.x == layout.x && state.layout.y == layout.y &&
-                      state.layout.width == layout.width && state.layout.height == layout.height;
-    whole_window = whole_window || !same;
-    if (whole_window) {
+    const WindowSurfaceState& last = path.shown;
+    const bool same = last.surface == surface && last.width == surface->w && last.height == surface->h &&
+                      last.layout.x == layout.x && last.layout.y == layout.y && last.layout.width == layout.width &&
+                      last.layout.height == layout.height;
+    path.whole_window = path.whole_window || !same;
+    int first_row = frame.changed_top;
+    int last_row = frame.changed_bottom;
+    if (path.whole_window) {
         fill_outside(pixels, surface->pitch, surface->w, surface->h, layout.x, layout.y, layout.width,
                      layout.height, SDL_MapRGB(surface->format, 0, 0, 0));
-    }
-    if (whole_window) {
         first_row = 0;
-        last_row = height;
+        last_row = frame.height;
     }
     int top = 0;
     int bottom = 0;
-    scale_frame_rows(frame, width, width, height, table,
+    scale_frame_rows(frame.pixels.data(), frame.width, frame.width, frame.height, table,
                      pixels + static_cast<std::ptrdiff_t>(layout.y) * surface->pitch + layout.x * 4, surface->pitch,
                      layout.width, layout.height, first_row, last_row, top, bottom);
-    drawn = SDL_Rect{layout.x, layout.y + top, layout.width, bottom - top};
+    path.drawn = SDL_Rect{layout.x, layout.y + top, layout.width, bottom - top};
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    state = WindowSurfaceState{surface, surface->w, surface->h, layout};
+    path.shown = WindowSurfaceState{surface, surface->w, surface->h, layout};
     return true;
 }
 
@@ -98,12 +97,12 @@ void fill_window_surface(SDL_Window* window, const SDL_Rect& rect, uint8_t grey)
     if (surface != nullptr) SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, grey, grey, grey));
 }
 
-void update_window_surface(SDL_Window* window, const SDL_Rect& drawn, bool whole_window) {
-    if (whole_window) {
-        SDL_UpdateWindowSurface(window);
+void update_window_surface(const SurfacePath& path) {
+    if (path.whole_window) {
+        SDL_UpdateWindowSurface(path.window);
         return;
     }
     // A frame with nothing new is still a flip: no rectangle, but the same
     // round trip to the display, so that every frame is paced alike.
-    SDL_UpdateWindowSurfaceRects(window, &drawn, drawn.h > 0 ? 1 : 0);
+    SDL_UpdateWindowSurfaceRects(path.window, &path.drawn, path.drawn.h > 0 ? 1 : 0);
 }

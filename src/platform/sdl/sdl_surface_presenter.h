@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/sdl/kept_frame.h"
+
 #include "platform/port/port_layout.h"
 #include "platform/port/port_options.h"
 
@@ -22,23 +24,29 @@ struct WindowSurfaceState {
     SDL_Surface* surface = nullptr;
     int width = 0;
     int height = 0;
-    PictureLayout layout;
+    PictureLayout layout;  // the layout used last, for marks drawn over it
+};
+
+// The surface path's state: the window it draws into and what it drew.
+struct SurfacePath {
+    SDL_Window* window = nullptr;
+    bool whole_window = false;  // the next update shows the border too
+    WindowSurfaceState shown;
+    SDL_Rect drawn{};  // what the last drawing changed in the window
 };
 
 // Opens the window's surface for drawing; false when it has none of 32 bits.
 bool open_window_surface(SDL_Window* window);
 
-// Draws rows first_row to last_row (exclusive) of the width x height frame
-// through `colours` (ARGB) into the window surface as `scale` lays it out
-// (sharp shown as integer). When `whole_window` is set or the layout changed,
-// all of it and the border are drawn, and `whole_window` is set. `layout` is
-// the one used, for marks drawn over it; `drawn` the rectangle drawn.
-bool draw_on_window_surface(SDL_Window* window, WindowSurfaceState& state, const uint8_t* frame, int width,
-                            int height, int first_row, int last_row, const uint32_t colours[256], ScaleMode scale,
-                            bool& whole_window, PictureLayout& layout, SDL_Rect& drawn);
+// Draws the frame's changed rows through its colours into the window surface
+// as `scale` lays it out (sharp shown as integer). When `whole_window` is set
+// or the layout changed, all of it and the border are drawn, and
+// `whole_window` is set. `shown.layout` is the layout used; `drawn` the
+// rectangle drawn.
+bool draw_on_window_surface(SurfacePath& path, const KeptFrame& frame, ScaleMode scale);
 
 // Fills a rectangle of the window surface with a grey level.
 void fill_window_surface(SDL_Window* window, const SDL_Rect& rect, uint8_t grey);
 
 // Shows what was drawn: that rectangle, or all of the window.
-void update_window_surface(SDL_Window* window, const SDL_Rect& drawn, bool whole_window);
+void update_window_surface(const SurfacePath& path);

@@ -39,19 +39,25 @@ void switch_display_mode(SdlWindow& window) {
 // A window resized by its user keeps that size, in the options file too. The
 // sizes a window goes through while it leaves full screen are not its user's:
 // they last until it has the size asked for, or a second at most.
-void keep_window_size(SdlWindow& window, int width, int height) {
+void keep_window_size(SdlWindow& window, int width, int height, uint64_t now_ms) {
     constexpr uint64_t switch_settles_ms = 1000;
     if (is_fullscreen(window)) return;
     if (width == window.windowed_width && height == window.windowed_height) {
         window.switched_at = 0;
         return;
     }
-    if (window.switched_at != 0 && SDL_GetTicks64() - window.switched_at < switch_settles_ms) return;
+    if (window.switched_at != 0 && now_ms - window.switched_at < switch_settles_ms) return;
     window.windowed_width = width;
     window.windowed_height = height;
+    window.resized_at = now_ms;
+    window.size_unsaved = true;
+}
+
+void save_window_size(SdlWindow& window) {
+    window.size_unsaved = false;
     if (window.options_path.empty()) return;
-    window.file_options.window_width = std::clamp(width, smallest_window_side, largest_window_side);
-    window.file_options.window_height = std::clamp(height, smallest_window_side, largest_window_side);
+    window.file_options.window_width = std::clamp(window.windowed_width, smallest_window_side, largest_window_side);
+    window.file_options.window_height = std::clamp(window.windowed_height, smallest_window_side, largest_window_side);
     const std::string problem = save_options(window.options_path, window.file_options);
     if (!problem.empty()) {
         std::fprintf(stderr, "wendrix2: %s\n", problem.c_str());
@@ -67,6 +73,14 @@ void handle_key(SdlWindow& window, const SDL_KeyboardEvent& key) {
         pause_key_pressed(window.pause, window.options);
         window.shown_changed = true;
     }
+}
+
+// The original ends without a word when its window loses the foreground; a
+// player who did not expect it learns why, and how to keep the game.
+void say_why_focus_ended(uint8_t window_event) {
+    std::fprintf(stderr, "wendrix2: ended because %s (wendrix2 --focus-loss=pause keeps the game)\n",
+                 window_event == SDL_WINDOWEVENT_MINIMIZED ? "its window was minimised"
+                                                          : "another program took the focus");
 }
 
 // On Linux a desktop says where it is; without one, SDL's search would only
@@ -138,10 +152,13 @@ void handle_window_event(SdlWindow& window, const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focus_gained(window.pause); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: focus_lost(window.pause, window.options); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            focus_lost(window.pause, window.options);
+            if (window.pause.quit && !window.quit) say_why_focus_ended(event.window.event);
+            break;
         case SDL_WINDOWEVENT_CLOSE: window.quit = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            keep_window_size(window, event.window.data1, event.window.data2);
+            keep_window_size(window, event.window.data1, event.window.data2, SDL_GetTicks64());
             window.shown_changed = true;
             break;
         case SDL_WINDOWEVENT_EXPOSED: window.shown_changed = true; break;
@@ -150,7 +167,14 @@ void handle_window_event(SdlWindow& window, const SDL_Event& event) {
     if (window.pause.quit) window.quit = true;
 }
 
+void save_settled_window_size(SdlWindow& window, uint64_t now_ms) {
+    // A drag sends many sizes a second: the file gets the last one.
+    constexpr uint64_t size_settles_ms = 500;
+    if (window.size_unsaved && now_ms - window.resized_at >= size_settles_ms) save_window_size(window);
+}
+
 void close_window(SdlWindow& window) {
+    if (window.size_unsaved) save_window_size(window);
     if (window.window == nullptr) return;
     SDL_DestroyWindow(window.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

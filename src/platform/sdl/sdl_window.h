@@ -18,6 +18,8 @@ struct SdlWindow {
     int windowed_width = 0;    // the size the window has out of full screen
     int windowed_height = 0;
     uint64_t switched_at = 0;  // SDL's ticks at the last Alt+Enter, until the switch settles
+    uint64_t resized_at = 0;   // SDL's ticks at the last size its user gave the window
+    bool size_unsaved = false;  // that size is not yet in the options file
     PauseState pause;
     bool quit = false;
     bool shown_changed = false;  // the window's size or mode changed: show the picture again
@@ -28,4 +30,7 @@ struct SdlWindow {
 bool open_window(SdlWindow& window, const char* title, std::string& problem);
 // Takes one window message; sets `quit` when it ends the game.
 void handle_window_event(SdlWindow& window, const SDL_Event& event);
+// Saves the window's new size once it has stayed so for a moment; `now_ms` in SDL's ticks.
+void save_settled_window_size(SdlWindow& window, uint64_t now_ms);
+// Closes the window, saving a size not yet saved.
 void close_window(SdlWindow& window);

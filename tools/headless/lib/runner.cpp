@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "core/game.h"
+#include "files/files.h"
 #include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
 #include "shell/demo_session.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
 #include "snapshot.h"
@@ -42,31 +44,28 @@ std::string snapshot_name(const std::string& dir, uint64_t call) {
     return dir + "/" + name;
 }
 
-// A copy of the game's settings file in a directory of its own, which the game
-// reads and writes in place of the player's file; removed with the copy.
-// What is not a plain file (a directory, a loop of links, ...) is reached
-// through a link, so that the game meets it as it is.
+// The game reads the player's settings file as it always does, and writes a
+// copy of it in a directory of its own, removed with the copy. What the game
+// cannot read, it meets as it is and reports itself; the copy then starts as
+// a missing file does.
 class ScratchSettings {
 public:
     // False when the copy cannot be made.
-    bool make(Game& game) {
+    bool make(Game& game, std::string& error) {
         namespace fs = std::filesystem;
         std::error_code failure;
         std::string dir = (fs::temp_directory_path(failure) / "wendrix2-headless-XXXXXX").string();
-        if (failure || mkdtemp(dir.data()) == nullptr) return false;
-        dir_ = dir;
-        const fs::path file = "dat/wdcnf.gxf";
-        const fs::path copy = dir_ / "wdcnf.gxf";
-        if (fs::is_regular_file(file, failure)) {
-            fs::copy_file(file, copy, failure);
-        } else if (fs::symlink_status(file, failure).type() != fs::file_type::not_found) {
-            fs::create_symlink(fs::absolute(file), copy, failure);
-        } else {
-            failure.clear();
+        if (failure || mkdtemp(dir.data()) == nullptr) {
+            error = "cannot make a directory for the copy of the settings file dat/wdcnf.gxf";
+            return false;
         }
-        if (failure) return false;
-        game.settings_copy = copy.string();
-        return true;
+        dir_ = dir;
+        game.settings_scratch = (dir_ / "wdcnf.gxf").string();
+        std::vector<uint8_t> bytes;
+        if (!read_file_limited("dat/wdcnf.gxf", largest_settings_file, bytes).ok()) return true;
+        const FileResult copied = replace_file(game.settings_scratch, bytes);
+        if (!copied.ok()) error = "cannot copy the settings file dat/wdcnf.gxf: " + copied.reason;
+        return copied.ok();
     }
     ~ScratchSettings() {
         std::error_code ignored;
@@ -88,9 +87,8 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
 
     RunResult result;
     ScratchSettings scratch;
-    if (!options.write_settings && !scratch.make(*game)) {
+    if (!options.write_settings && !scratch.make(*game, result.error)) {
         result.end = RunEnd::start_up_failed;
-        result.error = "cannot make a scratch copy of the settings file dat/wdcnf.gxf";
         return result;
     }
     DemoSession demo;

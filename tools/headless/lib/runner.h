@@ -12,6 +12,9 @@
 #include "platform/port/port_command_line.h"
 #include "platform/port/port_options.h"
 
+// The longest input script read: a million lines and more.
+inline constexpr size_t largest_input_script = 64u << 20;
+
 struct RunOptions {
     std::optional<uint64_t> calls;  // none: until the game ends
     PortOptions port;               // focus_loss and pause_key act on the script's messages
