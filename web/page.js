@@ -108,6 +108,7 @@ async function gameEnded() {
     element('paused').hidden = true;
     await syncFiles(page.game, false);
     element('ended').hidden = false;
+    demo.ended();
     element('again').focus();
 }
 
@@ -116,7 +117,7 @@ function startGame() {
     element('canvas').focus();
     page.started = true;
     page.startedAt = performance.now();
-    page.game.callMain([]);
+    page.game.callMain(demo.startArguments(page.game));
 }
 
 async function main() {
@@ -135,6 +136,7 @@ async function main() {
         const game = await createWendrix2({
             canvas: element('canvas'),
             gameEnded: gameEnded,
+            print: demo.printed,
             onAbort: (what) => {
                 element('cover').hidden = false;
                 element('status').textContent = 'The game stopped: ' + what;

@@ -4,10 +4,12 @@
 // game has ended.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "core/game.h"
+#include "platform/port/port_command_line.h"
 #include "platform/web/web_platform.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
@@ -17,12 +19,15 @@ namespace {
 Game* running_game = nullptr;
 }
 
-int main() {
+// The page passes only the demo's flags (web/demo.js).
+int main(int argc, char** argv) {
+    PortOptions ignored;
+    const DemoFlags demo = parse_command_line(argc, argv, ignored).demo;
     std::unique_ptr<Platform> platform = make_web_platform();
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
     running_game = game.get();
-    const int code = run_game(*game);
+    const int code = run_game(*game, demo);
     running_game = nullptr;
     game.reset();
     platform.reset();
@@ -37,6 +42,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_save_sound_switch(int checked) {
     return static_cast<int>(save_sound_switch(settings_file_path, checked != 0));
 }
+
+// A recording being made reaches its file as far as it goes, for "Save recording".
+EMSCRIPTEN_KEEPALIVE void web_flush_demo() { std::fflush(nullptr); }
 
 // The game's records as the headless runner dumps them, with the frames
 // presented so far as the call count; empty before the game starts.
