@@ -8,7 +8,6 @@ namespace {
 constexpr uint8_t record_run = 'R';
 constexpr uint8_t record_stage = 'S';
 constexpr uint8_t record_end = 'E';
-constexpr size_t header_digest_size = 8;
 
 class Bytes {
 public:

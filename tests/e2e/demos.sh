@@ -4,9 +4,10 @@
 # waits and at the game's speed, to the last lines that make-demos kept, and
 # the runner's pictures of each are those the playthrough recorded. A demo
 # made on other data is refused with the file's name; a demo cut at half plays
-# what it holds. Then a game recorded as a person plays it, with the sound
-# off: start, run, jump, fire, lose, continue, Escape; played back with the
-# sound on by --demo, --playdemo and --timedemo to the recording's last line.
+# what it holds, and so does a recording killed in play. Then a game recorded
+# as a person plays it, with the sound off: start, run, jump, fire, lose,
+# continue, Escape; played back with the sound on by --demo, --playdemo and
+# --timedemo to the recording's last line.
 # Usage: sh demos.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
 
@@ -90,6 +91,27 @@ whole=$(sed -n 's/^game demo: \([0-9]*\) frames.*/\1/p' "$demos/lines.txt")
 game_line=$(game --timedemo "$work/cut.w2demo" 2>/dev/null | without_rate) || fail "cut: the game ended with $?"
 [ "$game_line" = "$line" ] || fail "cut: the game played '$game_line', the runner '$line'"
 echo "demos.sh: a demo cut at half plays its $frames frames"
+
+# A recording killed in play keeps what it flushed at the stage start, and plays it.
+(cd "$work/game" && exec timeout $((5 * e2e_limit)) "$build/wendrix2" --window --record "$work/killed.w2demo") \
+    >"$work/killed.out" 2>&1 &
+pid=$!
+focus_game_window
+wait_until_painted root "$work/killed-title.png" || fail "killed: the title never showed"
+header_size=$(wc -c <"$work/killed.w2demo")
+until_time=$(deadline)
+until [ "$(wc -c <"$work/killed.w2demo")" -gt "$header_size" ]; do
+    seconds_left "$until_time" || fail "killed: fire never started a game"
+    hold KP_1 0.3
+    sleep 0.5
+done
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+line=$("$runner" --dir "$work/game" --demo "$work/killed.w2demo" 2>"$work/killed.err") ||
+    fail "killed: the runner ended with $?: $(cat "$work/killed.err")"
+grep -q "no end record" "$work/killed.err" || fail "killed: the cut was not reported: $(cat "$work/killed.err")"
+echo "demos.sh: a recording killed in play plays to its last stage start: $line"
 
 # Recorded as a person plays, with the sound switched off (byte 5 of the settings).
 cp -R "$work/game" "$work/quiet"
