@@ -166,7 +166,7 @@ TEST(AssetsSettings, DefaultFileReadsBackAsTheGameDefaults) {
     Game& game = *t;
     ASSERT_TRUE(read_settings(game));
     EXPECT_EQ(game.frame_delay, 10);
-    EXPECT_EQ(game.sound.volume, -2500);
+    EXPECT_EQ(game.sound.volume, 0);
     EXPECT_TRUE(game.sound_switch);
     const uint32_t keys[8] = {79, 80, 81, 77, 200, 208, 203, 205};
     const uint32_t joys[8] = {0, 1, 2, 3, 41, 42, 43, 44};

@@ -18,6 +18,9 @@ section() { printf '\n======== %s\n\n' "$1"; }
     echo "Its source is the npm package js-synthesizer 1.11.0 and FluidSynth 2.4.6."
     cat "$fluidsynth_licence"
     section "TimGM6mb General MIDI soundfont (in wendrix2.data as TimGM6mb.sf2)"
+    echo "Debian's timgm6mb-soundfont, with the sample data of the instruments the game's music"
+    echo "does not play left out (web/soundfont_subset.py in the Wendrix2 source); nothing else changed."
+    echo
     cat /usr/share/doc/timgm6mb-soundfont/copyright
     echo
     cat /usr/share/common-licenses/GPL-2

@@ -14,6 +14,7 @@
 #include "shell/startup.h"
 #include "shell/state_dump.h"
 #include "sonvale/sound_switch_file.h"
+#include "web_keys.h"
 
 namespace {
 Game* running_game = nullptr;
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
     running_game = game.get();
+    take_keys_to(game.get());
     const int code = run_game(*game, demo);
+    take_keys_to(nullptr);
     running_game = nullptr;
     game.reset();
     platform.reset();

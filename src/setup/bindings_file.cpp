@@ -14,15 +14,6 @@ void put_u32(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::vector<uint8_t> binding_bytes(const Bindings& bindings) {
-    std::vector<uint8_t> bytes(bindings_bytes);
-    for (int i = 0; i < 8; ++i) {
-        put_u32(&bytes[4 * i], bindings.key[i]);
-        put_u32(&bytes[32 + 4 * i], bindings.joy[i]);
-    }
-    return bytes;
-}
-
 std::string unchanged(const std::string& path, const std::string& why) {
     return path + ": " + why + "; nothing was changed";
 }
@@ -33,6 +24,15 @@ std::string short_file_text(const std::string& path, size_t length) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> binding_bytes(const Bindings& bindings) {
+    std::vector<uint8_t> bytes(bindings_bytes);
+    for (int i = 0; i < 8; ++i) {
+        put_u32(&bytes[4 * i], bindings.key[i]);
+        put_u32(&bytes[32 + 4 * i], bindings.joy[i]);
+    }
+    return bytes;
+}
 
 Bindings default_bindings() {
     Bindings bindings{};

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr const char* settings_path = "dat/wdcnf.gxf";
 inline constexpr size_t settings_length = 70;
@@ -33,6 +34,9 @@ struct BindingsLoad {
 };
 
 BindingsLoad load_bindings(const std::string& path);
+
+// The 64 bytes that stand for the bindings at bindings_offset.
+std::vector<uint8_t> binding_bytes(const Bindings& bindings);
 
 // One line saying what is wrong with the file and what the game does with
 // it; "" when the file is whole.

@@ -107,7 +107,32 @@ check_clears game
 set -- $(at game $((calls - 1)))
 [ "$4" = 6 ] && [ "$8" = 0 ] || fail "game: the boss is not destroyed at the clear of stage 6: $*"
 [ "$5" = 0 ] || fail "game: the corner exit was taken on the way"
+beam=$(grep -c '"scene":3,.*"objects":\[{"x":[0-9-]*,"y":[0-9-]*,"type":9,"param":16,' "$work/game.jsonl" || true)
+[ "$beam" -gt 0 ] || fail "game: the boss never fires its beam in the winning fight"
 echo "playthrough.sh: a whole game won in $calls calls, the ending back to the title"
+
+# The figures of each stage on the winning route, as content/README.md lists
+# them: screens of map, kills needed (the boss's hit points in stage 6), play
+# frames to the clear and hits taken. Stages 0 to 5 last 1800 frames (30 s) or more.
+field() { sed -n "s/^$2 = *\([0-9-]*\).*/\1/p" "$source/content/stages/stg$1.txt"; }
+echo "playthrough.sh: | stage | screens | kills | play frames | seconds | hits taken |"
+first=0
+total=0
+while read -r piece last clear; do
+    stage=${piece#stg}
+    stage=${stage%%-*}
+    screens=$(awk -v w="$(field "$stage" width_tiles)" -v h="$(field "$stage" height_tiles)" 'BEGIN { printf "%.1f", w * h / 300 }')
+    kills=$(field "$stage" kills_to_clear)
+    [ "$stage" = 6 ] && kills="boss, 30 hits"
+    frames=$(echo "$clear" | sed 's/^0*//')
+    hits=$(awk -v from="$first" -v to="$last" '$1 >= from && $1 <= to { if ($10 == 3 && down != 1) n++; down = $10 == 3 } END { print n + 0 }' "$work/game.out")
+    seconds=$(awk -v f="$frames" 'BEGIN { printf "%.1f", f / 60 }')
+    echo "playthrough.sh: | $stage | $screens | $kills | $frames | $seconds | $hits |"
+    [ "$stage" = 6 ] || [ "$frames" -ge 1800 ] || fail "game: stage $stage is won in $frames play frames, under 1800"
+    total=$((total + frames))
+    first=$((last + 1))
+done <"$work/game.ends"
+echo "playthrough.sh: $total play frames in all ($(awk -v f="$total" 'BEGIN { printf "%.1f", f / 3600 }') minutes at 60 frames a second)"
 
 # Stage 5 left by the corner exit, and the larger boss it brings.
 calls=$(join corner stg0 stg1 stg2 stg3 stg4 stg5-corner stg6-large)
@@ -121,13 +146,13 @@ set -- $(at corner $((calls - 1)))
 [ "$8" = 0 ] || fail "corner: the larger boss is not destroyed: $*"
 echo "playthrough.sh: stage 5 left by its corner exit, the larger boss won, in $calls calls"
 
-# Losing stage 0: stg0 until the player stands between the first patroller and
-# the first pit, then only right, into the pit.
+# Losing stage 0: stg0 until the player stands on the floor before the first
+# pit, then only right, into the pit.
 stg0_calls=$(join stg0 stg0)
 run stg0 "$stg0_calls"
 play=$(header "$scripts/stg0.txt" play)
-turn=$(awk '$2 == 3 && $10 == 0 && $9 >= 680 && $9 <= 800 { print $1; exit }' "$work/stg0.out")
-[ -n "$turn" ] || fail "lose: stg0 never stands between the first patroller and the first pit"
+turn=$(awk '$2 == 3 && $10 == 0 && $9 >= 1200 && $9 <= 1440 { print $1; exit }' "$work/stg0.out")
+[ -n "$turn" ] || fail "lose: stg0 never stands on the floor before the first pit"
 awk -v turn="$turn" '$1 < turn' "$work/stg0.in" >"$work/lose.in"
 echo "$turn RIGHT" >>"$work/lose.in"
 run lose $((turn + 600))

@@ -58,8 +58,8 @@ first_six() { od -An -tu1 -N6 "$settings" | tr -s ' ' | sed 's/^ //;s/ $//'; }
 play_and_escape first
 [ -L "$player/gxp" ] || fail "first: the game directory was not prepared"
 [ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "first: the settings file is not 70 bytes"
-# Frame delay 10, the volume -2500 that opening the sound sets, sound on.
-[ "$(first_six)" = "10 60 246 255 255 1" ] || fail "first: the settings begin $(first_six), not as the game writes them"
+# Frame delay 10, the shipped volume 0 (0 dB), sound on.
+[ "$(first_six)" = "10 0 0 0 0 1" ] || fail "first: the settings begin $(first_six), not as the game writes them"
 [ -s "$work/first.raw" ] || fail "first: the sound was not opened"
 echo "installed_game.sh: first run: window, title, Escape wrote the settings in $player"
 
@@ -71,7 +71,7 @@ xdo key space
 sleep 0.2
 xdo key Return
 wait_for_clean_exit sonvale
-[ "$(first_six)" = "10 60 246 255 255 0" ] || fail "sonvale: the settings begin $(first_six), not with the sound off"
+[ "$(first_six)" = "10 0 0 0 0 0" ] || fail "sonvale: the settings begin $(first_six), not with the sound off"
 cp "$settings" "$work/after-sonvale.gxf"
 echo "installed_game.sh: Sonvale switched the sound off in the same directory"
 

@@ -13,6 +13,8 @@ constexpr int16_t patroller_across = 0;
 constexpr int16_t patroller_up_down = 1;
 constexpr int16_t bullet = 6;
 constexpr int16_t beam_phase = 16;
+// Longer than any way over a stage's footings, shorter than the cost of no way at all.
+constexpr int32_t far_away = 100000;
 
 // No tile stops a shot along the row band between two x positions.
 bool line_is_clear(const Game& game, int32_t y, int32_t from_x, int32_t to_x) {
@@ -126,9 +128,9 @@ double judge(const Guide& guide, const Game& game) {
     const Player& player = game.player;
     double score = player.energy * 30.0;
     if (guide.goal == Goal::corner_exit) {
-        return score - std::min(cost_at(guide.footings, guide.costs[0], game), 2000) * 10.0 - player.x * 0.5;
+        return score - std::min(cost_at(guide.footings, guide.costs[0], game), far_away) * 10.0 - player.x * 0.5;
     }
-    int32_t nearest = 2000;
+    int32_t nearest = far_away;
     for (size_t t = 0; t < guide.targets.size(); ++t) {
         if (game.stage.objects[guide.targets[t]].life == 0) continue;
         nearest = std::min(nearest, cost_at(guide.footings, guide.costs[t], game));

@@ -7,115 +7,16 @@
 //   node web/tests/page_test.js ROOT OUT_DIR    (puppeteer-core on NODE_PATH)
 'use strict';
 
-const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {
+    root, outDir, site, scenes, fail, serve, launch, waitFor, state, waitForState, decodePng, canvasPixels,
+    sameFraction,
+} = require('./support');
 
-const root = path.resolve(process.argv[2] || '.');
-const outDir = path.resolve(process.argv[3] || path.join(root, 'build-web', 'test'));
-const site = path.join(root, 'build-web', 'site');
-// Waits are for events, with a generous limit for a busy machine.
-const limitMs = 60000;
-const sceneOpening = 0;
-const scenePlay = 3;
-
-fs.mkdirSync(outDir, { recursive: true });
+const sceneOpening = scenes.opening;
+const scenePlay = scenes.play;
 const figures = {};
-
-function fail(message) {
-    throw new Error(message);
-}
-
-function serve() {
-    return new Promise((resolve, reject) => {
-        const server = spawn(path.join(root, 'scripts', 'serve-web'), ['0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-        server.stdout.on('data', (chunk) => {
-            const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(chunk.toString());
-            if (found) resolve({ server, url: found[0] });
-        });
-        server.on('exit', (code) => reject(new Error('serve-web ended with ' + code)));
-    });
-}
-
-async function waitFor(what, check, ms = limitMs) {
-    const until = Date.now() + ms;
-    for (;;) {
-        const value = await check();
-        if (value) return value;
-        if (Date.now() > until) fail('gave up waiting for ' + what);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-}
-
-async function state(page) {
-    const line = await page.evaluate(() => {
-        const game = window.wendrix2.game;
-        return game ? game.UTF8ToString(game._web_state_json()) : '';
-    });
-    return line ? JSON.parse(line) : null;
-}
-
-async function waitForState(page, what, check, ms = limitMs) {
-    let last = null;
-    try {
-        return await waitFor(what, async () => {
-            last = await state(page);
-            return last && check(last) ? last : null;
-        }, ms);
-    } catch (error) {
-        const seen = last && { scene: last.scene, Player: last.Player, Camera: last.Camera };
-        throw new Error(error.message + '; the game was at ' + JSON.stringify(seen));
-    }
-}
-
-// A screenshot of the canvas as the compositor shows it, and its pixels
-// sampled back at 640 x 480 (one pixel from the middle of each shown cell).
-async function canvasPixels(page, name) {
-    const canvas = await page.$('#canvas');
-    const file = path.join(outDir, name + '.png');
-    await canvas.screenshot({ path: file });
-    return decodePng(page, fs.readFileSync(file), 640, 480);
-}
-
-// Decodes a PNG with the browser's own decoder into RGB: the top left
-// width x height cells, each as many pixels wide and high as the PNG is
-// wider than `width`.
-async function decodePng(page, bytes, width, height) {
-    const rgb = await page.evaluate(async (base64, w, h) => {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + base64;
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = image.width;
-        scratch.height = image.height;
-        const context = scratch.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const data = context.getImageData(0, 0, image.width, image.height).data;
-        const cell = image.width / w;
-        const out = [];
-        for (let y = 0; y < h; ++y) {
-            const sy = Math.floor((y + 0.5) * cell);
-            for (let x = 0; x < w; ++x) {
-                const sx = Math.floor((x + 0.5) * cell);
-                const at = 4 * (sy * image.width + sx);
-                out.push(data[at], data[at + 1], data[at + 2]);
-            }
-        }
-        return out;
-    }, bytes.toString('base64'), width, height);
-    return Uint8Array.from(rgb);
-}
-
-function sameFraction(a, b) {
-    let same = 0;
-    for (let i = 0; i < a.length; i += 3) {
-        if (Math.abs(a[i] - b[i]) <= 8 && Math.abs(a[i + 1] - b[i + 1]) <= 8 && Math.abs(a[i + 2] - b[i + 2]) <= 8) {
-            ++same;
-        }
-    }
-    return same / (a.length / 3);
-}
 
 async function settingsBytes(page) {
     return page.evaluate(() => Array.from(window.wendrix2.game.FS.readFile('/game/dat/wdcnf.gxf')));
@@ -128,8 +29,12 @@ function volumeOf(bytes) {
 // Loads the page and clicks to play; returns the state at the first frame.
 async function loadAndPlay(page, url) {
     await page.goto(url, { waitUntil: 'load' });
-    await waitFor('the play button', () => page.$eval('#play', (button) => !button.hidden));
-    await page.click('#play');
+    // The first visit asks for the keys first; either choice starts the game.
+    const start = await waitFor('the play button or the keys choice', () => page.evaluate(() => {
+        if (!document.getElementById('play').hidden) return '#play';
+        return document.getElementById('first-keys').hidden ? null : '#first-keys [data-keys="keypad"]';
+    }));
+    await page.click(start);
     // The page's own clock at the first animation frame after the game's first present.
     await page.evaluate(() => new Promise((resolve) => {
         const game = window.wendrix2.game;
@@ -207,12 +112,7 @@ function fakeGamepad() {
 
 async function main() {
     const { server, url } = await serve();
-    const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-    const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-                  '--disable-component-update', '--disable-sync', '--no-first-run', '--window-size=1800,1100'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args,
-                                             defaultViewport: { width: 1800, height: 1100 } });
+    const browser = await launch(1800, 1100);
     try {
         const page = await browser.newPage();
         page.on('pageerror', (error) => console.error('page error:', error.message));

@@ -16,6 +16,10 @@ constexpr uint32_t pause_poll_ms = 50;
 // Set by the page (web_set_hidden) while it is hidden.
 bool page_hidden = false;
 
+// Keys held by the page's on-screen controls (web_hold_key), 0x80 = down,
+// read as if they were held on the keyboard.
+uint8_t page_held_keys[256] = {};
+
 // The canvas at the game's own size, drawn one to one (the page enlarges it),
 // in a window that never quits on a focus loss: SDL pauses the game then, as
 // the desktop game's option does.
@@ -76,7 +80,20 @@ public:
     void close_screen() override { sdl_->close_screen(); }
 
     bool open_keyboard() override { return sdl_->open_keyboard(); }
-    KeyboardRead read_keyboard(uint8_t keys[256]) override { return sdl_->read_keyboard(keys); }
+    KeyboardRead read_keyboard(uint8_t keys[256]) override {
+        const KeyboardRead read = sdl_->read_keyboard(keys);
+        for (int code = 0; code < 256; ++code) keys[code] |= page_held_keys[code];
+        return read;
+    }
+    // The lowest code of a key held on the keyboard itself, 0 for none.
+    int keyboard_key_down() {
+        uint8_t keys[256] = {};
+        sdl_->read_keyboard(keys);
+        for (int code = 1; code < 256; ++code) {
+            if (keys[code] != 0) return code;
+        }
+        return 0;
+    }
     void close_keyboard() override { sdl_->close_keyboard(); }
 
     bool open_joystick() override { return sdl_->open_joystick(); }
@@ -101,4 +118,16 @@ std::unique_ptr<Platform> make_web_platform() { return std::make_unique<WebPlatf
 
 uint64_t presented_frames() { return current_platform == nullptr ? 0 : current_platform->presents(); }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void web_set_hidden(int hidden) { page_hidden = hidden != 0; }
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_set_hidden(int hidden) { page_hidden = hidden != 0; }
+
+EMSCRIPTEN_KEEPALIVE void web_hold_key(int code, int held) {
+    if (code > 0 && code < 256) page_held_keys[code] = held != 0 ? 0x80 : 0;
+}
+
+// For the page's key choice, which waits for a key while the game is paused.
+EMSCRIPTEN_KEEPALIVE int web_keyboard_key_down() {
+    return current_platform == nullptr ? 0 : current_platform->keyboard_key_down();
+}
+}

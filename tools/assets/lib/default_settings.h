@@ -3,5 +3,5 @@
 
 #include "file_bytes.h"
 
-// 70 bytes: frame delay 10, volume 0, sound on, the default key and joystick bindings.
+// 70 bytes: frame delay 10, volume 0 (0 dB, full level), sound on, the default key and joystick bindings.
 Bytes default_settings_file();
