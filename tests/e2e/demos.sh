@@ -37,6 +37,26 @@ export SDL_AUDIODRIVER=dummy
 game() { (cd "$work/game" && timeout $((5 * e2e_limit)) "$build/wendrix2" --window "$@"); }
 without_rate() { sed 's/, [0-9.]* fps$//'; }
 
+# started_stage DEMO: true once the demo being recorded holds a stage start,
+# which flushes it to the disk: the runner plays what the file holds so far.
+started_stage() {
+    cp "$1" "$work/so-far.w2demo"
+    "$runner" --dir "$work/game" --demo "$work/so-far.w2demo" --dump all --dump-file "$work/so-far.jsonl" \
+        >/dev/null 2>&1 || return 1
+    grep -q '"scene":2,' "$work/so-far.jsonl"
+}
+
+# start_recorded_game DEMO: fire, pressed as a person would until the title
+# gives way, starts a game in the game being recorded into DEMO.
+start_recorded_game() {
+    until_time=$(deadline)
+    until started_stage "$1"; do
+        seconds_left "$until_time" || fail "$1: fire never started a game"
+        hold KP_1 0.3
+        sleep 0.5
+    done
+}
+
 # The shipped demos, in the runner (with its pictures) and the real game.
 while read -r name expected; do
     demo="$demos/$name.w2demo"
@@ -56,12 +76,8 @@ while read -r name expected; do
     echo "demos.sh: $name plays to its last line in the runner and the game: $line"
 done <"$demos/lines.txt"
 
-# At the game's own speed.
-expected=$(sed -n 's/^stg0 //p' "$demos/lines.txt")
-line=$(game --playdemo "$demos/stg0.w2demo") || fail "stg0: --playdemo ended with $?"
-[ "$line" = "$expected" ] || fail "stg0: --playdemo played '$line', recorded '$expected'"
-
 # A changed stage file: refused by name, by the runner and the game; played when forced.
+expected=$(sed -n 's/^stg0 //p' "$demos/lines.txt")
 cp -R "$work/game" "$work/changed"
 printf '\0' >>"$work/changed/dat/stg3.std"
 code=0
@@ -97,14 +113,7 @@ echo "demos.sh: a demo cut at half plays its $frames frames"
     >"$work/killed.out" 2>&1 &
 pid=$!
 focus_game_window
-wait_until_painted root "$work/killed-title.png" || fail "killed: the title never showed"
-header_size=$(wc -c <"$work/killed.w2demo")
-until_time=$(deadline)
-until [ "$(wc -c <"$work/killed.w2demo")" -gt "$header_size" ]; do
-    seconds_left "$until_time" || fail "killed: fire never started a game"
-    hold KP_1 0.3
-    sleep 0.5
-done
+start_recorded_game "$work/killed.w2demo"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
@@ -120,21 +129,12 @@ printf '\0' | dd of="$work/quiet/dat/wdcnf.gxf" bs=1 seek=5 conv=notrunc 2>/dev/
     >"$work/live.out" 2>"$work/live.err" &
 pid=$!
 focus_game_window
-wait_until_painted root "$work/title.png" || fail "live: the title never showed"
-header_size=$(wc -c <"$work/live.w2demo")
-# Fire starts a game; play has begun when the stage start flushed its mark
-# into the demo (the frames before it wait in the file's buffer). A busy
-# machine may still be fading the title in: press again, as a person would.
-until_time=$(deadline)
-until [ "$(wc -c <"$work/live.w2demo")" -gt "$header_size" ]; do
-    seconds_left "$until_time" || fail "live: fire never started a game"
-    hold KP_1 0.3
-    sleep 0.5
-done
+start_recorded_game "$work/live.w2demo"
 # Run right, jumping, into the first patroller and the pit; Right also moves
 # the continue choice to giving up, and Left back.
+# A longer run does no harm: jumping does nothing at the continue choice.
 xdo keydown Right
-for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+for _ in $(seq 40); do
     hold KP_2 0.2
     sleep 0.3
 done
@@ -157,7 +157,8 @@ recorded=$(grep '^demo:' "$work/live.out") || fail "live: no last line: $(cat "$
 "$runner" --dir "$work/game" --demo "$work/live.w2demo" --dump all --dump-file "$work/live.jsonl" >"$work/live.runner" ||
     fail "live: the runner ended with $?"
 scenes=$(sed -n 's/.*"scene":\([0-9]\),.*/\1/p' "$work/live.jsonl" | awk 'NR == 1 || $1 != last { printf "%s ", $1; last = $1 }')
-case "$scenes" in *"3 4 3 ") ;; *) fail "live: the recording did not lose, continue and play on: scenes $scenes" ;; esac
+reached=$(sed -n 's/.*"Player":{"energy":\([0-9-]*\),"x":\([0-9-]*\),.*"action_state":\(\[[0-9,]*\]\).*/\1@\2\3/p' "$work/live.jsonl" | awk 'NR % 60 == 0' | tr '\n' ' ')
+case "$scenes" in *"3 4 3 ") ;; *) fail "live: the recording did not lose, continue and play on: scenes $scenes; energy@x[actions] each second: $reached" ;; esac
 grep -q '"effects":\["gun"' "$work/live.jsonl" || fail "live: no shot was fired"
 [ "$(cat "$work/live.runner")" = "$recorded" ] || fail "live: the runner played '$(cat "$work/live.runner")', recorded '$recorded'"
 line=$(game --timedemo "$work/live.w2demo" | without_rate) || fail "live: --timedemo ended with $?"

@@ -259,8 +259,9 @@ async function main() {
         await waitFor('the page to take the recording', () => page.evaluate(
             () => sessionStorage.getItem('wendrix2-demo-to-play') !== null));
         await page.click('#play');
+        // It plays at the game's speed: half a minute of stage 0.
         const played = await waitFor('the demo\'s last line', () => page.$eval('#demo-line', (line) => (
-            line.textContent.startsWith('demo: ') ? line.textContent : null)));
+            line.textContent.startsWith('demo: ') ? line.textContent : null)), 4 * limitMs);
         if (played !== expected) fail('the page played the demo to "' + played + '", the game to "' + expected + '"');
         figures.demo_line = played;
 
