@@ -40,7 +40,8 @@ without_rate() { sed 's/, [0-9.]* fps$//'; }
 # started_stage DEMO: true once the demo being recorded holds a stage start,
 # which flushes it to the disk: the runner plays what the file holds so far.
 started_stage() {
-    cp "$1" "$work/so-far.w2demo"
+    rm -f "$work/so-far.w2demo" "$work/so-far.jsonl"
+    cp "$1" "$work/so-far.w2demo" 2>/dev/null || return 1
     "$runner" --dir "$work/game" --demo "$work/so-far.w2demo" --dump all --dump-file "$work/so-far.jsonl" \
         >/dev/null 2>&1 || return 1
     grep -q '"scene":2,' "$work/so-far.jsonl"

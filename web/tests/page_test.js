@@ -10,7 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const {
-    root, outDir, site, scenes, fail, serve, launch, waitFor, state, waitForState, decodePng, canvasPixels,
+    root, outDir, site, limitMs, scenes, fail, serve, launch, waitFor, state, waitForState, decodePng, canvasPixels,
     sameFraction,
 } = require('./support');
 
