@@ -10,6 +10,7 @@
 
 #include "game_check.h"
 #include "support/game_copy.h"
+#include "support/private_dir.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ void write_all(const std::string& path, const char* bytes, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string>& files = enter_game_copy();
+    const std::vector<std::string>& files = game_copy_files();
     if (size == 0 || files.empty()) return 0;
+    InDirectory in_copy(game_copy_dir());
     const std::string& file = files[data[0] % files.size()];
     const std::vector<char> good = read_all(file);
     write_all(file, reinterpret_cast<const char*>(data + 1), size - 1);

@@ -10,6 +10,7 @@
 
 #include "runner.h"
 #include "support/game_copy.h"
+#include "support/private_dir.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ RunOptions play_options() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InDirectory in_copy(game_copy_dir());
     static bool ready = [] {
-        enter_game_copy();
         // Sound off: the synthesizer's start-up would cost more than the play.
         std::fstream settings("dat/wdcnf.gxf", std::ios::in | std::ios::out | std::ios::binary);
         settings.seekp(5);

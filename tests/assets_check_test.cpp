@@ -1,11 +1,13 @@
 // The content rules that `wendrix2-assets check` applies to stages, pictures
 // and whole game directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "core/game.h"
+#include "core/game_file.h"
 #include "default_settings.h"
 #include "game_check.h"
 #include "picture_encode.h"
@@ -147,6 +149,22 @@ TEST(AssetsCheck, AnEmptyDirectoryMissesEveryFile) {
     for (const char* file : {"gxp/plr.gxp: missing", "gxp/end4.gxp: missing", "dat/stg6.std: missing",
                              "gxp/stg3.gxp: missing", "gxw/beem.gxw: missing", "gxm/end.gxm: missing",
                              "gxm/stg0.gxm: missing"}) {
+        EXPECT_TRUE(mentions(violations, file)) << file;
+    }
+}
+
+// What the game refuses to read, the check refuses in the same words, and it
+// neither waits on a pipe nor reads a device or a huge file.
+TEST(AssetsCheck, RefusesWhatTheGameRefuses) {
+    TempGameDir dir;
+    mkfifo("gxp/plr.gxp", 0644);
+    std::filesystem::create_symlink("/dev/zero", "gxp/enm.gxp");
+    write_file("gxp/bmb.gxp", {});
+    std::filesystem::resize_file("gxp/bmb.gxp", largest_game_file + 1);
+    std::filesystem::create_directory("gxp/pat.gxp");
+    const std::vector<std::string> violations = check_game_directory(dir.path());
+    for (const char* file : {"gxp/plr.gxp: is not a regular file", "gxp/enm.gxp: is not a regular file",
+                             "gxp/bmb.gxp: is larger than 67108864 bytes", "gxp/pat.gxp: is a directory"}) {
         EXPECT_TRUE(mentions(violations, file)) << file;
     }
 }

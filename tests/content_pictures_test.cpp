@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +177,51 @@ TEST(ShippedSheets, BarColoursAreEnergyGreenAndWarningRed) {
     EXPECT_GT(energy.green, energy.red + 60);
     EXPECT_GT(energy.green, energy.blue + 60);
     EXPECT_GT(lost.red, lost.green + 80);
+}
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminance(const png_color& c) {
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+double contrast_ratio(const png_color& a, const png_color& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The player's shot, drawn over every colour of every stage's backdrop, keeps
+// a contrast ratio of 4 or more through its rim or its core, whichever is
+// the stronger there; and its core is warm, unlike the pale skies and ice.
+TEST(ShippedStages, TheShotStandsOutOnEveryBackdrop) {
+    IndexedPicture plr = read_picture("plr");
+    ASSERT_EQ(plr.palette.size(), 256u);
+    std::vector<png_color> shot;
+    for (int y = 0; y < 11; ++y)
+        for (int x = 34; x < 57; ++x)
+            if (plr.at(x, y) != 0) shot.push_back(plr.palette[plr.at(x, y)]);
+    ASSERT_FALSE(shot.empty());
+    const auto by_light = [](const png_color& a, const png_color& b) { return luminance(a) < luminance(b); };
+    const png_color rim = *std::min_element(shot.begin(), shot.end(), by_light);
+    const png_color core = *std::max_element(shot.begin(), shot.end(), by_light);
+    EXPECT_GT(core.red, core.blue + 20) << "the core is not warm";
+    for (int n = 0; n < 7; ++n) {
+        IndexedPicture stage = read_picture("stg" + std::to_string(n));
+        ASSERT_EQ(stage.palette.size(), 256u);
+        std::vector<bool> used(256, false);
+        for (int y = 0; y < stage.height; ++y)
+            for (int x = 40; x < stage.width; ++x) used[stage.at(x, y)] = true;
+        for (int v = 0; v < 256; ++v) {
+            if (!used[v]) continue;
+            const png_color& c = stage.palette[v];
+            const double best = std::max(contrast_ratio(rim, c), contrast_ratio(core, c));
+            EXPECT_GE(best, 4.0) << "stage " << n << ", backdrop colour " << v << " (" << int(c.red) << ", "
+                                 << int(c.green) << ", " << int(c.blue) << ")";
+        }
+    }
 }
 
 TEST(ShippedStages, BlockLeavesItsCornersClearAndFillsItsFaces) {

@@ -55,3 +55,22 @@ TEST(PortLayout, AWindowSmallerThanThePictureShowsItWholeInEveryMode) {
 }
 
 }  // namespace
+
+TEST(PortLayout, AWindowAskedLargerThanTheDesktopOpensAtTheDesktopsSize) {
+    struct Case {
+        int width, height, usable_width, usable_height, opened_width, opened_height;
+    };
+    const Case cases[] = {
+        {16384, 16384, 1280, 976, 1280, 976},
+        {800, 600, 1280, 976, 800, 600},
+        {1920, 600, 1280, 976, 1280, 600},
+        {640, 480, 0, 0, 64, 64},  // a desktop that gives no size still opens a window
+    };
+    for (const Case& c : cases) {
+        int width = c.width;
+        int height = c.height;
+        limit_window_size(width, height, c.usable_width, c.usable_height);
+        EXPECT_EQ(width, c.opened_width) << c.width << " x " << c.height;
+        EXPECT_EQ(height, c.opened_height) << c.width << " x " << c.height;
+    }
+}

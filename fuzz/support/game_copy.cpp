@@ -1,32 +1,34 @@
 #include "support/game_copy.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-const std::vector<std::string>& enter_game_copy() {
-    static const std::vector<std::string> files = [] {
+#include "support/private_dir.h"
+
+namespace fs = std::filesystem;
+
+const std::string& game_copy_dir() {
+    static const std::string copy = [] {
         const char* source = std::getenv("WENDRIX2_FUZZ_GAME_DIR");
         if (source == nullptr) {
             std::fprintf(stderr, "set WENDRIX2_FUZZ_GAME_DIR to a game directory (build/game)\n");
             std::exit(1);
         }
-        namespace fs = std::filesystem;
-        const fs::path copy = fs::temp_directory_path() / ("wendrix2-fuzz-" + std::to_string(getpid()));
-        fs::remove_all(copy);
-        fs::copy(source, copy, fs::copy_options::recursive);
-        fs::current_path(copy);
-        static const fs::path to_remove = copy;
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(to_remove, ignored);
-        });
+        const std::string dir = private_dir() + "/game";
+        fs::copy(source, dir, fs::copy_options::recursive);
+        return dir;
+    }();
+    return copy;
+}
+
+const std::vector<std::string>& game_copy_files() {
+    static const std::vector<std::string> files = [] {
         std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
-            if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(".").string());
+        const fs::path copy = game_copy_dir();
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(copy)) {
+            if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(copy).string());
         }
         std::sort(names.begin(), names.end());
         return names;

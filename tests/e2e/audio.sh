@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real game with its shipped content, its sound recorded by SDL's
 # file-writing audio driver: the title is silent, starting a game sounds its
-# effect, and the first stage's music keeps sounding. With the sound switch
+# effect, the first stage's music keeps sounding, and a fresh install's play
+# is loud enough, its effects above the music. With the sound switch
 # off no audio device is opened at all.
 # Usage: sh audio.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
@@ -88,7 +89,25 @@ until end=$(frames_in "$raw") && [ "$end" -gt $((before_fire + 66150)) ] && soun
     seconds_left "$until_time" || fail "sound on: no three seconds of music without a gap within $e2e_limit s"
     sleep 0.5
 done
+music_peak=$(stat_of "$raw" $((end - 66150)) 66150 "Maximum amplitude")
+# Shots and jumps over the music: two seconds of a player's presses.
+shots_from=$(frames_in "$raw")
+for press in 1 2 3 4 5; do
+    hold KP_1 0.15
+    hold KP_2 0.25
+done
+until_time=$(deadline)
+while [ "$(frames_in "$raw")" -lt $((shots_from + 44100)) ] && seconds_left "$until_time"; do sleep 0.1; done
+play_peak=$(stat_of "$raw" "$shots_from" $(($(frames_in "$raw") - shots_from)) "Maximum amplitude")
 stop_game "sound on"
+# A fresh install is mastered to be heard: play peaks between -12 and -1 dBFS
+# (0.251 to 0.891 of full scale), and the effects rise 2 dB (x 1.26) or more
+# over the music's own peak.
+more_than "$play_peak" 0.251 && more_than 0.891 "$play_peak" ||
+    fail "sound on: play peaks at $play_peak of full scale, outside -12 to -1 dBFS"
+more_than "$play_peak" "$(awk -v m="$music_peak" 'BEGIN { print m * 1.26 }')" ||
+    fail "sound on: the effects (peak $play_peak) do not stand out of the music (peak $music_peak)"
+echo "audio.sh: music peak $music_peak, peak with shots and jumps $play_peak"
 
 quiet=$(stat_of "$raw" 0 $((before_fire - 2205)) "Maximum amplitude")
 [ "$quiet" = "0.000000" ] || fail "sound on: the title is not silent (peak $quiet)"

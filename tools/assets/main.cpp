@@ -12,8 +12,10 @@
 #include "default_settings.h"
 #include "effect_file.h"
 #include "file_bytes.h"
+#include "files/files.h"
 #include "game_check.h"
 #include "picture_png.h"
+#include "shell/settings.h"
 #include "stage_text.h"
 #include "synth.h"
 
@@ -30,9 +32,10 @@ struct Command {
 };
 
 bool read_input(const std::string& path, Bytes& bytes, std::string& error) {
-    std::optional<Bytes> read = read_file_bytes(path);
+    std::string reason;
+    std::optional<Bytes> read = read_file_bytes(path, reason);
     if (!read) {
-        error = path + ": cannot be read";
+        error = path + ": " + reason;
         return false;
     }
     bytes = std::move(*read);
@@ -40,8 +43,9 @@ bool read_input(const std::string& path, Bytes& bytes, std::string& error) {
 }
 
 bool write_output(const std::string& path, const Bytes& bytes, std::string& error) {
-    if (write_file_bytes(path, bytes)) return true;
-    error = path + ": cannot be written";
+    std::string reason;
+    if (write_file_bytes(path, bytes, reason)) return true;
+    error = path + ": " + reason;
     return false;
 }
 
@@ -134,10 +138,9 @@ bool midi_check_command(const Arguments& args, std::string& error) {
 }
 
 bool default_settings_command(const Arguments& args, std::string& error) {
-    if (std::FILE* existing = std::fopen(args[0].c_str(), "rb")) {
-        std::fclose(existing);
-        return true;  // a player's settings are never overwritten
-    }
+    // A player's settings are never overwritten, nor whatever stands in their place.
+    Bytes existing;
+    if (read_file_limited(args[0], largest_settings_file, existing).fault != FileFault::missing) return true;
     return write_output(args[0], default_settings_file(), error);
 }
 

@@ -1,17 +1,13 @@
 // wendrix2-headless: plays the real game without a screen, from an input
 // script, and dumps its state and frames.
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "files/files.h"
 #include "runner.h"
+#include "runner_arguments.h"
 
 namespace {
 
@@ -71,81 +67,20 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool parse_u64(const std::string& text, uint64_t& value) {
-    const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, value);
-    return !text.empty() && failure == std::errc() && stop == end;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    RunOptions options;
-    std::string dump_file;
-    std::string digest_file;
-    std::string game_dir;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help") {
-            std::cout << help_text;
-            return 0;
-        }
-        if (option == "--write-settings") {
-            options.write_settings = true;
-            continue;
-        }
-        if (option == "--demo-force") {
-            options.demo.force = true;
-            continue;
-        }
-        if (option.starts_with("--focus-loss=") || option.starts_with("--pause-key=")) {
-            const size_t equals = option.find('=');
-            std::string key = option.substr(2, equals - 2);
-            std::replace(key.begin(), key.end(), '-', '_');
-            if (!set_option(options.port, key, option.substr(equals + 1))) {
-                return fail("bad value in " + option + " (" + option_values(key) + ")");
-            }
-            continue;
-        }
-        if (i + 1 >= argc) return fail("option " + option + " needs a value (see --help)");
-        const std::string value = argv[++i];
-        std::string error;
-        uint64_t number = 0;
-        if (option == "--calls") {
-            if (!parse_u64(value, number)) return fail("--calls needs a number, not " + value);
-            options.calls = number;
-        } else if (option == "--start-tick") {
-            if (!parse_u64(value, number) || number > UINT32_MAX) return fail("--start-tick needs a number 0-4294967295, not " + value);
-            options.start_tick = static_cast<uint32_t>(number);
-        } else if (option == "--input") {
-            std::string text;
-            const FileResult read = read_file_limited(value, largest_input_script, text);
-            if (!read.ok()) return fail("cannot read the input script " + file_message(value, read));
-            if (!parse_input_script(text, options.script, error)) return fail(value + ": " + error);
-        } else if (option == "--dump") {
-            CallList list;
-            if (!parse_call_list(value, list, error)) return fail("--dump: " + error);
-            options.dump_calls = list;
-        } else if (option == "--dump-file") {
-            dump_file = value;
-        } else if (option == "--snapshot") {
-            CallList list;
-            if (!parse_call_list(value, list, error)) return fail("--snapshot: " + error);
-            options.snapshot_calls = list;
-        } else if (option == "--snapshot-dir") {
-            options.snapshot_dir = value;
-        } else if (option == "--snapshot-digests") {
-            digest_file = value;
-        } else if (option == "--demo") {
-            options.demo.play = value;
-        } else if (option == "--record") {
-            options.demo.record = value;
-        } else if (option == "--dir") {
-            game_dir = value;
-        } else {
-            return fail("unknown option " + option + " (see --help)");
-        }
+    RunnerCommand command;
+    std::string error;
+    if (!parse_runner_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error)) return fail(error);
+    if (command.help) {
+        std::cout << help_text;
+        return 0;
     }
+    RunOptions& options = command.options;
+    const std::string& dump_file = command.dump_file;
+    const std::string& digest_file = command.digest_file;
+    const std::string& game_dir = command.game_dir;
 
     std::ofstream dump_stream;
     if (!dump_file.empty()) {

@@ -22,7 +22,8 @@ def hero_palette():
     pal.add("metal", [(40, 40, 52), (74, 76, 90), (124, 128, 144), (194, 198, 212)])
     pal.add("accent", [(140, 44, 22), (214, 96, 30), (248, 166, 48), (255, 228, 136)])
     pal.add("visor", [(18, 76, 90), (36, 164, 170), (118, 236, 220), (228, 255, 248)])
-    pal.add("shot", [(36, 56, 150), (60, 126, 236), (92, 198, 255), (172, 238, 255), (240, 255, 255)])
+    # Warm-cored and dark-rimmed, so that the bolt reads on every backdrop, pale sky and ice included.
+    pal.add("shot", [(52, 14, 6), (196, 62, 14), (246, 142, 30), (255, 214, 104), (255, 250, 226)])
     pal.put(28, (255, 255, 214))
     pal.put(29, (22, 30, 62))
     # The status bars take these two: the energy lost a moment ago, and the energy.
@@ -220,6 +221,11 @@ def shot(size):
         if cell.get(x, y) == 0:
             cell.set(x, y, SHOT[2])
     cell.set(int(head) - 1, 5, 28)
+    rim = [(x, y) for y in range(11) for x in range(23) if cell.get(x, y) == 0 and any(
+        0 <= x + dx < 23 and 0 <= y + dy < 11 and cell.get(x + dx, y + dy) != 0
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))]
+    for x, y in rim:
+        cell.set(x, y, SHOT[0])
     return cell
 
 

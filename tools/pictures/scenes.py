@@ -291,7 +291,7 @@ def ending_meadow():
                 c.set(x, y, sun[1] if d < 50 else sun[0])
     c.rect(0, 420, 640, 60, s.pal.names["dirt"][1])
     c.rect(0, 416, 640, 4, s.pal.names["grass"][2])
-    s.blit_scaled(sheet, 0, 44 * 2, 17, 44, 280, 240, 4, plr)
+    s.blit_scaled(sheet, 0, 44 * 2, 17, 44, 200, 240, 4, plr)
     caption(s, "THE VALLEY IS GREEN AGAIN", 30)
     return c, s.pal
 
@@ -314,7 +314,7 @@ def ending_city():
     slate = s.pal.names["slate"]
     c.rect(0, 422, 640, 58, slate[1])
     c.rect(0, 422, 640, 3, slate[5])
-    s.blit_scaled(sheet, 0, 0, 17, 44, 300, 290, 3, plr)
+    s.blit_scaled(sheet, 0, 0, 17, 44, 360, 290, 3, plr)
     caption(s, "THE CITY LIGHTS UP THE SKY", 30)
     return c, s.pal
 
@@ -333,8 +333,8 @@ def ending_glacier():
     snow = s.pal.names["snow"]
     c.rect(0, 426, 640, 54, snow[3])
     c.rect(0, 426, 640, 3, snow[4])
-    s.blit_scaled(boss_sheet, 0, 60, 19, 19, 380, 300, 3, enm)
-    s.blit_scaled(sheet, 0, 44 * 4, 17, 44, 260, 250, 4, plr)
+    s.blit_scaled(boss_sheet, 0, 60, 19, 19, 440, 300, 3, enm)
+    s.blit_scaled(sheet, 0, 44 * 4, 17, 44, 360, 250, 4, plr)
     caption(s, "OVER THE ICE, THE LONG WAY HOME", 40)
     return c, s.pal
 

@@ -586,18 +586,19 @@ def lair():
                 ring = (abs(x - cx) == 3 and link == 0) or (abs(x - cx) <= 1 and link == 1)
                 if ring or (link == 0 and y % 6 in (0, 5) and abs(x - cx) < 3):
                     s.put(x, y, chain[2] if x < cx else chain[1])
-    # skulls piled along the foot of the wall and a lava river behind them
-    for y in range(360, 448):
+    # a lava river with skulls in it, below the floor line (y 416), so that the
+    # player stands on the floor in front of the wall, not in the lava
+    for y in range(416, h):
         for x in range(w):
             n = fractal(x / 16.0, y / 5.0 - x / 40.0, 29, 3)
-            t = (y - 360) / 88
+            t = (y - 416) / 64
             v = gradient_index(lava, 0.02 + 0.55 * (n - 0.3) + 0.25 * t, x, y)
-            if (y - 360) < 6 and hash01(x // 4, y, 2) > 0.55:
+            if (y - 416) < 6 and hash01(x // 4, y, 2) > 0.55:
                 v = ember[2]
             s.put(x, y, v)
     for k in range(30):
         cx = int(k * w / 30 + 8 * hash01(k, 1, 3))
-        cy = 356 + int(12 * hash01(k, 2, 3))
+        cy = 432 + int(12 * hash01(k, 2, 3))
         for y in range(cy - 7, cy + 8):
             for x in range(cx - 7, cx + 8):
                 d = math.hypot(x - cx, (y - cy) * 1.1)
@@ -608,9 +609,6 @@ def lair():
                     if y > cy + 4 and (x - cx) % 2 == 0:
                         v = bone[0]
                     s.put(x % w, y, v)
-    for y in range(448, h):
-        for x in range(w):
-            s.put(x, y, obsidian[0] if (x + y) % 7 else obsidian[1])
 
     def paint(face, u, v, x, y):
         f1, f2, _ = voronoi(x, y, 3, 3, 40, 40, 91)

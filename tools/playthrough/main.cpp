@@ -16,6 +16,7 @@
 #include "guide.h"
 #include "play_state.h"
 #include "session.h"
+#include "simple_bot.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ Options:
   --threads N        games searching side by side (default: the cores, at most 8)
   --show-footings    print each searched stage's footings, by tile row and
                      32-pixel column: '#' reachable from the start, 'x' not
+  --simple-bot       search nothing: replay stg0 .. stg5 and, at the start of
+                     each of those stages, let a bot that runs right, jumps at
+                     walls and pit edges and fires all the time play it 16
+                     times (after waits of 0 to 15 frames, 4000 frames each);
+                     print how many runs it cleared
   --quiet            no progress lines
   --help             show this text
 )";
@@ -75,6 +81,7 @@ struct Options {
     unsigned threads = 0;
     bool verbose = true;
     bool show_footings = false;
+    bool simple_bot = false;
 };
 
 int fail(const std::string& message) {
@@ -240,6 +247,38 @@ bool play_route(const Leg* route, size_t legs, const Options& options, std::set<
     return true;
 }
 
+// Replays the main route's pieces, letting the simple bot try each stage
+// with kills to clear from its first play frame.
+bool bot_route(const Options& options, std::string& error) {
+    constexpr int bot_runs = 16;
+    constexpr int bot_calls = 4000;
+    Session session(options.start_tick);
+    if (!start_session(session, error)) return false;
+    Game& game = *session.game;
+    for (const Leg& leg : main_route) {
+        if (leg.goal != Goal::kills) break;
+        Chunk chunk;
+        if (!read_chunk(options.scripts_dir + "/" + leg.name + ".txt", game.key_binding, chunk, error)) return false;
+        for (uint64_t call = 0; call < chunk.inputs.size(); ++call) {
+            if (call == chunk.play) {
+                const PlayState start = capture_play_state(game);
+                const BotOutcome outcome = run_simple_bot(session, start, bot_runs, bot_calls);
+                std::printf("simple bot: stage %d cleared in %d of %d runs (at best %d of %d kills; farthest x %d of %d)\n",
+                            leg.stage, outcome.cleared, outcome.runs, outcome.most_kills, start.stage.kills_to_clear,
+                            outcome.farthest_x, game.stage.width_px);
+                std::fflush(stdout);
+                restore_play_state(game, start);
+            }
+            if (!play_call(session, chunk.inputs[call])) break;
+        }
+        if (game.scene != scene_stage_clear || game.stage.number != leg.stage) {
+            error = std::string(leg.name) + " no longer wins stage " + std::to_string(leg.stage);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +295,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--show-footings") {
             options.show_footings = true;
+            continue;
+        }
+        if (option == "--simple-bot") {
+            options.simple_bot = true;
             continue;
         }
         if (i + 1 >= argc) return fail("option " + option + " needs a value (see --help)");
@@ -296,6 +339,7 @@ int main(int argc, char** argv) {
     if (failure) return fail("cannot enter the game directory " + options.game_dir);
 
     std::string error;
+    if (options.simple_bot) return bot_route(options, error) ? 0 : fail(error);
     std::set<std::string> searched;
     if (!play_route(main_route, std::size(main_route), options, searched, error)) return fail(error);
     if (!play_route(corner_route, std::size(corner_route), options, searched, error)) return fail(error);

@@ -21,8 +21,13 @@ struct Picture {
 };
 
 bool write_picture(const fs::path& path, const Picture& picture) {
-    return write_file_bytes(path.string(), encode_picture(picture.width, picture.height, picture.pixels.data(),
-                                                          picture.palette.data()));
+    std::string reason;
+    if (write_file_bytes(path.string(), encode_picture(picture.width, picture.height, picture.pixels.data(),
+                                                       picture.palette.data()), reason)) {
+        return true;
+    }
+    std::fprintf(stderr, "wendrix2-testdata: %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
 // Bright, well separated colours, so that a screenshot shows them plainly.

@@ -32,3 +32,8 @@ PictureLayout lay_out_picture(int window_width, int window_height, int source_wi
     layout.y = (window_height - layout.height) / 2;
     return layout;
 }
+
+void limit_window_size(int& width, int& height, int usable_width, int usable_height) {
+    width = std::min(width, std::max(usable_width, smallest_window_side));
+    height = std::min(height, std::max(usable_height, smallest_window_side));
+}

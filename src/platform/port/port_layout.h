@@ -21,3 +21,8 @@ struct PictureLayout {
 // whole, scaled down, in every mode.
 PictureLayout lay_out_picture(int window_width, int window_height, int source_width, int source_height,
                               ScaleMode mode);
+
+// The size a window asked for in the options opens at: no larger than the
+// desktop's usable area of usable_width x usable_height (the options keep the
+// size as asked).
+void limit_window_size(int& width, int& height, int usable_width, int usable_height);

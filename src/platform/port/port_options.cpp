@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "files/files.h"
-
 #include "platform/port/port_option_table.h"
 
 namespace {
@@ -171,7 +170,9 @@ OptionsLoad load_options(const std::string& path, PortOptions& options) {
 }
 
 std::string options_text(std::string_view old_text, const PortOptions& options) {
-    std::string text;
+    // A byte order mark stays in front of the first line, not inside its key.
+    std::string text(old_text.substr(0, old_text.size() - without_byte_order_mark(old_text).size()));
+    old_text = without_byte_order_mark(old_text);
     bool written[std::size(port_option_table)] = {};
     for (const std::string_view line : split_lines(old_text)) {
         KeyLine parts;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/port/port_layout.h"
+
 namespace {
 
 // Room left for a window manager's frame when the window's size is chosen.
@@ -15,11 +17,18 @@ bool shows_nothing(const char* driver) {
     return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-// The largest whole multiple of 640 x 480 that fits the desktop, frame and all.
-void fitting_window_size(int& width, int& height) {
-    SDL_Rect usable{0, 0, 640, 480};
+// The room a window has on the desktop, frame and all.
+SDL_Rect usable_area() {
+    SDL_Rect usable{0, 0, 640, 480 + frame_allowance};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int factor = std::max(1, std::min(usable.w / 640, (usable.h - frame_allowance) / 480));
+    usable.h -= frame_allowance;
+    return usable;
+}
+
+// The largest whole multiple of 640 x 480 that fits the desktop.
+void fitting_window_size(int& width, int& height) {
+    const SDL_Rect usable = usable_area();
+    const int factor = std::max(1, std::min(usable.w / 640, usable.h / 480));
     width = 640 * factor;
     height = 480 * factor;
 }
@@ -110,6 +119,10 @@ bool open_window(SdlWindow& window, const char* title, std::string& problem) {
     window.windowed_height = window.options.window_height;
     if (window.windowed_width == 0 || window.windowed_height == 0) {
         fitting_window_size(window.windowed_width, window.windowed_height);
+    } else if (!shows_nothing(SDL_GetCurrentVideoDriver())) {
+        // A driver that shows nothing has no desktop to fit (the tests' windows).
+        const SDL_Rect usable = usable_area();
+        limit_window_size(window.windowed_width, window.windowed_height, usable.w, usable.h);
     }
     const bool fullscreen = window.options.display == DisplayMode::fullscreen;
     // Full screen takes the desktop's size from the start, so that the window

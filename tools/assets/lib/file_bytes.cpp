@@ -1,24 +1,18 @@
 #include "file_bytes.h"
 
-#include <cstdio>
+#include "core/game_file.h"
+#include "files/files.h"
 
-std::optional<Bytes> read_file_bytes(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
+std::optional<Bytes> read_file_bytes(const std::string& path, std::string& reason) {
     Bytes bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return std::nullopt;
-    return bytes;
+    const FileResult read = read_file_limited(path, largest_game_file, bytes);
+    if (read.ok()) return bytes;
+    reason = read.reason;
+    return std::nullopt;
 }
 
-bool write_file_bytes(const std::string& path, const Bytes& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+bool write_file_bytes(const std::string& path, const Bytes& bytes, std::string& reason) {
+    const FileResult written = replace_file(path, bytes);
+    reason = written.reason;
+    return written.ok();
 }

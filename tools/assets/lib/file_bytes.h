@@ -9,10 +9,12 @@
 
 using Bytes = std::vector<uint8_t>;
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<Bytes> read_file_bytes(const std::string& path);
-// Writes the bytes, replacing the file. False when it cannot be written.
-bool write_file_bytes(const std::string& path, const Bytes& bytes);
+// The file's bytes, or nothing and the reason when it cannot be read (nothing
+// larger than the game reads is).
+std::optional<Bytes> read_file_bytes(const std::string& path, std::string& reason);
+// Replaces the file with the bytes in one step. False and the reason when it
+// cannot be written.
+bool write_file_bytes(const std::string& path, const Bytes& bytes, std::string& reason);
 
 inline uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t get_u32(const uint8_t* p) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "audio/midi_check.h"
+#include "core/game_file.h"
 #include "effect_file.h"
 #include "file_bytes.h"
 #include "gfx/picture.h"
@@ -200,10 +201,13 @@ size_t packed_pixel_count(const uint8_t* packed, size_t size, size_t wanted) {
     return produced;
 }
 
+// Read as the game reads it, so that what the game refuses is refused here.
 std::optional<Bytes> read_required(Report& report, const std::string& directory, const std::string& file) {
-    std::optional<Bytes> bytes = read_file_bytes(directory + "/" + file);
-    if (!bytes) report.add(file, "missing or unreadable");
-    return bytes;
+    Bytes bytes;
+    std::string reason;
+    if (read_game_file(directory + "/" + file, bytes, reason)) return bytes;
+    report.add(file, reason);
+    return std::nullopt;
 }
 
 void check_pictures(Report& report, const std::string& directory) {
