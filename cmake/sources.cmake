@@ -16,7 +16,7 @@ file(GLOB WENDRIX2_GAME_SOURCES CONFIGURE_DEPENDS
     ${WENDRIX2_ROOT}/src/core/*.cpp ${WENDRIX2_ROOT}/src/pixels/*.cpp ${WENDRIX2_ROOT}/src/mix/*.cpp
     ${WENDRIX2_ROOT}/src/gfx/*.cpp ${WENDRIX2_ROOT}/src/audio/*.cpp ${WENDRIX2_ROOT}/src/input/*.cpp
     ${WENDRIX2_ROOT}/src/world/*.cpp ${WENDRIX2_ROOT}/src/objects/*.cpp ${WENDRIX2_ROOT}/src/scenes/*.cpp
-    ${WENDRIX2_ROOT}/src/shell/*.cpp)
+    ${WENDRIX2_ROOT}/src/demo/*.cpp ${WENDRIX2_ROOT}/src/shell/*.cpp)
 # The process entry is the program's, not the library's: the page has its own.
 set(WENDRIX2_GAME_ENTRY ${WENDRIX2_ROOT}/src/shell/main.cpp)
 list(REMOVE_ITEM WENDRIX2_GAME_SOURCES ${WENDRIX2_GAME_ENTRY})

@@ -378,4 +378,24 @@ TEST(PortOptionTable, TheManPagesAndTheReadmeListEveryOption) {
     EXPECT_EQ(listed, flags);
 }
 
+TEST(PortCommandLine, DemoFlagsTakeTheirFile) {
+    PortOptions options;
+    const char* argv[] = {"wendrix2", "--record", "out.w2demo", "--timedemo=in.w2demo", "--demo-force", "--window"};
+    const CommandLine line = parse_command_line(6, argv, options);
+    EXPECT_TRUE(line.problems.empty());
+    EXPECT_EQ(line.demo.record, "out.w2demo");
+    EXPECT_EQ(line.demo.play, "in.w2demo");
+    EXPECT_TRUE(line.demo.timed);
+    EXPECT_TRUE(line.demo.force);
+    EXPECT_EQ(options.display, DisplayMode::window);
+
+    const char* bad[] = {"wendrix2", "--playdemo", "a.w2demo", "--timedemo", "b.w2demo", "--recordings", "--record"};
+    const CommandLine refused = parse_command_line(7, bad, options);
+    ASSERT_EQ(refused.problems.size(), 3u);
+    EXPECT_NE(refused.problems[0].find("one demo at a time"), std::string::npos);
+    EXPECT_NE(refused.problems[1].find("unknown option '--recordings'"), std::string::npos);
+    EXPECT_NE(refused.problems[2].find("--record needs a file"), std::string::npos);
+    EXPECT_NE(command_line_help().find("--playdemo FILE"), std::string::npos);
+}
+
 }  // namespace

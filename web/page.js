@@ -135,6 +135,7 @@ async function gameEnded() {
     setPagePause(false);
     await saveFiles(page.game);
     element('ended').hidden = false;
+    demo.ended();
     element('again').focus();
 }
 
@@ -149,7 +150,7 @@ function startGame(paused = false) {
     page.startedAt = performance.now();
     touch.refresh();
     page.game._web_set_hidden(paused ? 1 : 0);
-    page.game.callMain([]);
+    page.game.callMain(demo.startArguments(page.game));
 }
 
 // What the key choice and the touch controls ask of the page.
@@ -205,6 +206,7 @@ async function main() {
             locateWorkletScript: (name) => (name === 'libfluidsynth.js' ? loading.scriptUrl(name) : name),
             canvas: element('canvas'),
             gameEnded: gameEnded,
+            print: demo.printed,
             onAbort: (what) => loading.fail('The game stopped: ' + what + '. Reloading the page starts it afresh.'),
         });
         await keepSettingsInBrowser(game);

@@ -4,6 +4,7 @@
 // game has ended.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/game.h"
 #include "files/files.h"
 #include "formats/settings_layout.h"
+#include "platform/port/port_command_line.h"
 #include "platform/web/web_platform.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
@@ -21,13 +23,16 @@ namespace {
 Game* running_game = nullptr;
 }
 
-int main() {
+// The page passes only the demo's flags (web/demo.js).
+int main(int argc, char** argv) {
+    PortOptions ignored;
+    const DemoFlags demo = parse_command_line(argc, argv, ignored).demo;
     std::unique_ptr<Platform> platform = make_web_platform();
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
     running_game = game.get();
     take_keys_to(game.get());
-    const int code = run_game(*game);
+    const int code = run_game(*game, demo);
     take_keys_to(nullptr);
     running_game = nullptr;
     game.reset();
@@ -52,6 +57,9 @@ EMSCRIPTEN_KEEPALIVE int web_sound_switch_on() {
     if (!read_file_limited(settings_file_path, largest_settings_file, bytes).ok()) return default_sound_switch;
     return settings_over_defaults(bytes.data(), bytes.size())[settings_sound_switch_at] == sound_switch_on;
 }
+
+// A recording being made reaches its file as far as it goes, for "Save recording".
+EMSCRIPTEN_KEEPALIVE void web_flush_demo() { std::fflush(nullptr); }
 
 // The game's records as the headless runner dumps them, with the frames
 // made so far as the call count; empty before the game starts.

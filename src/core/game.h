@@ -23,6 +23,8 @@ enum Scene : uint8_t {
     scene_boss_entrance = 7,
 };
 
+class PollTap;
+
 struct Game {
     Platform* platform = nullptr;
 
@@ -54,6 +56,7 @@ struct Game {
     InputRecord input;
     uint32_t action_state[8] = {};
     uint32_t skip_progress = 0;
+    PollTap* poll_tap = nullptr;  // a demo's recorder or player, see input/input.h
 
     // Audio
     SoundRecord sound;

@@ -113,6 +113,7 @@ bool poll_input(Game& game) {
     if (joystick_data) {
         for (int i = 0; i < action_count; ++i) game.action_state[i] |= joystick_contribution(joystick, game.joy_binding[i]);
     }
+    if (game.poll_tap != nullptr) game.poll_tap->tap(game, keyboard_data);
     if (!keyboard_data) return true;
 
     if (key_down(input.keys, key_escape)) return false;

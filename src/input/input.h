@@ -26,6 +26,16 @@ constexpr uint32_t joystick_retry_polls = 60;
 // 44 right), 0 otherwise.
 uint32_t joystick_contribution(const JoystickState& joystick, uint32_t code);
 
+// Sees each poll once the devices are read, before the poll acts on its own
+// keys: it may note what the player did, or put recorded input in its place
+// (the action states, the keys in InputRecord.keys and whether the keyboard
+// gave data). Set in Game.poll_tap; the game itself never sets one.
+class PollTap {
+public:
+    virtual ~PollTap() = default;
+    virtual void tap(Game& game, bool& keyboard_data) = 0;
+};
+
 void open_input(Game& game);
 // False ends the game: the escape key, or a keyboard read that fails.
 bool poll_input(Game& game);

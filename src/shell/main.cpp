@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<Game>();
     game->platform = platform.get();
     game->settings_file = port.settings_file;
-    const int code = run_game(*game);
+    const int code = run_game(*game, port.demo);
     game.reset();
     platform.reset();
     release_directory_lock(lock);

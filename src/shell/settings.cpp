@@ -12,10 +12,6 @@
 
 namespace {
 
-std::string settings_path(const Game& game) {
-    return game.settings_file.empty() ? host_path(settings_file_path) : game.settings_file;
-}
-
 void bytes_to_fields(const SettingsBytes& bytes, Game& game) {
     game.frame_delay = bytes[settings_frame_delay_at];
     game.sound.volume = static_cast<int32_t>(settings_u32(bytes.data(), settings_volume_at));
@@ -28,9 +24,13 @@ void bytes_to_fields(const SettingsBytes& bytes, Game& game) {
 
 }  // namespace
 
+std::string game_settings_path(const Game& game) {
+    return game.settings_file.empty() ? host_path(settings_file_path) : game.settings_file;
+}
+
 bool read_settings(Game& game) {
     bytes_to_fields(default_settings_bytes(), game);
-    const std::string path = settings_path(game);
+    const std::string path = game_settings_path(game);
     std::vector<uint8_t> file;
     const FileResult read = read_file_limited(path, largest_settings_file, file);
     if (!read.ok()) {
@@ -44,7 +44,7 @@ bool read_settings(Game& game) {
 
 bool write_settings(Game& game) {
     // Created when missing, never shortened: bytes 5 onward stay as they are.
-    const std::string path = game.settings_scratch.empty() ? settings_path(game) : game.settings_scratch;
+    const std::string path = game.settings_scratch.empty() ? game_settings_path(game) : game.settings_scratch;
     std::vector<uint8_t> bytes;
     FileResult result = read_file_limited(path, largest_settings_file, bytes);
     if (result.ok() || result.fault == FileFault::missing) {
@@ -54,6 +54,6 @@ bool write_settings(Game& game) {
         result = replace_file(path, bytes);
     }
     if (result.ok()) return true;
-    report_file_failure(settings_path(game), result.reason + "; the volume of this run is not kept");
+    report_file_failure(game_settings_path(game), result.reason + "; the volume of this run is not kept");
     return false;
 }

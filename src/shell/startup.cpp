@@ -13,6 +13,7 @@
 #include "gfx/picture.h"
 #include "input/input.h"
 #include "scenes/scenes.h"
+#include "shell/demo_session.h"
 #include "shell/settings.h"
 
 namespace {
@@ -121,8 +122,10 @@ void shut_down(Game& game) {
     write_settings(game);
 }
 
-int run_game(Game& game) {
+int run_game(Game& game, const DemoFlags& demo) {
     Platform& platform = *game.platform;
+    DemoSession session;
+    if (!open_demo_session(session, game, demo)) return 1;
     if (!platform.create_window("Wendrix2")) {
         const std::string problem = platform.window_problem();
         cannot("create the window" + (problem.empty() ? "" : ": " + problem));
@@ -132,13 +135,15 @@ int run_game(Game& game) {
         shut_down(game);
         return 0;
     }
+    start_demo_session(session, game);
     for (;;) {
         // The quit message (the window lost the foreground) ends the game
         // at once: no shutdown, and the settings file is not written.
-        if (!platform.drain_messages()) return 0;
+        if (!platform.drain_messages()) return finish_demo_session(session, game, true);
         if (!run_scene(game)) {
+            const int code = finish_demo_session(session, game, false);
             shut_down(game);
-            return 0;
+            return code;
         }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include "platform/port/port_command_line.h"
 
 struct Game;
 
@@ -13,5 +14,6 @@ std::string game_directory_problem();
 bool start_up(Game& game);
 // Releases what exists, then writes the settings file.
 void shut_down(Game& game);
-// Process entry after the platform exists; returns the exit code (always 0).
-int run_game(Game& game);
+// Process entry after the platform exists; returns the exit code: 0, or 1
+// when a demo cannot be played or its play went out of step with it.
+int run_game(Game& game, const DemoFlags& demo = {});

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "audio/sound.h"
+#include "demo/demo_file.h"
 
 namespace {
 
@@ -151,4 +152,12 @@ std::string state_json_line(const Game& game, uint64_t call, uint32_t tick,
         music << ']';
     }
     return out.str();
+}
+
+uint64_t state_digest(const Game& game) {
+    std::ostringstream text;
+    text << state_json_line(game, 0, 0, {}) << " random_state=" << game.random_state << " skip=" << game.skip_progress
+         << " continue=" << game.continue_choice << " slide=" << game.slide_offset;
+    const std::string bytes = text.str();
+    return fnv1a64(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }

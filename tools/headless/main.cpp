@@ -49,6 +49,12 @@ Options:
                        instead of PNGs, write a line "CALL DIGEST" to FILE
                        for each snapshot: a 64-bit FNV-1a digest of the
                        picture's RGB rows, the bytes the PNG would hold
+  --demo FILE          play the demo FILE (recorded by wendrix2 --record or
+                       --record here) in place of an input script, until it
+                       ends; prints "demo: N frames, stage S, clock C, state
+                       DIGEST" as the game's --playdemo does
+  --demo-force         play a demo made on other data or another version
+  --record FILE        record the run into the demo FILE
   --dir DIR            the game directory to run in
   --write-settings     let the game write its settings file at the end, as
                        the game does; without it a scratch copy takes the
@@ -57,7 +63,8 @@ Options:
 
 Exit status: 0 when the calls ran, the game ended with Escape or a focus loss
 ended it; 1 for a bad option or input script; 2 when the game did not start; 3 when it stopped
-because a file could not be loaded; 4 when a snapshot could not be written.
+because a file could not be loaded; 4 when a snapshot could not be written;
+5 when the demo cannot be played; 6 when it played out of step with its end.
 )";
 
 int fail(const std::string& message) {
@@ -116,6 +123,8 @@ int main(int argc, char** argv) {
     case RunEnd::start_up_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 2;
     case RunEnd::scene_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 3;
     case RunEnd::snapshot_failed: std::cerr << "wendrix2-headless: " << result.error << "\n"; return 4;
+    case RunEnd::demo_refused: return 5;
+    case RunEnd::demo_out_of_step: return 6;
     }
     return 0;
 }

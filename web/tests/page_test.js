@@ -2,14 +2,15 @@
 // loads the page from scripts/serve-web, clicks to play, sees the title,
 // starts a game, runs right through stage 0, hears the music, checks a hidden
 // tab pauses, moves with a game controller, ends with Escape, reloads and
-// finds the volume and sound switch kept. Prints the page's speed and size.
+// finds the volume and sound switch kept, and plays a demo of the desktop game
+// to its last line. Prints the page's speed and size.
 //   node web/tests/page_test.js ROOT OUT_DIR    (puppeteer-core on NODE_PATH)
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const {
-    root, outDir, site, scenes, fail, serve, launch, waitFor, state, waitForState, decodePng, canvasPixels,
+    root, outDir, site, limitMs, scenes, fail, serve, launch, waitFor, state, waitForState, decodePng, canvasPixels,
     sameFraction,
 } = require('./support');
 
@@ -247,6 +248,22 @@ async function main() {
         }));
         figures.full_screen = shown.width + ' px wide on ' + shown.screen;
         await page.screenshot({ path: path.join(outDir, 'page-full-screen.png') });
+
+        // A demo made by the desktop game plays on the page to the same last line.
+        const expected = fs.readFileSync(path.join(root, 'tests', 'demos', 'lines.txt'), 'utf8')
+            .split('\n').find((line) => line.startsWith('stg0 ')).slice('stg0 '.length);
+        await page.reload({ waitUntil: 'load' });
+        await waitFor('the play button for the demo', () => page.$eval('#play', (button) => !button.hidden));
+        const picker = await page.$('#demo-file');
+        await picker.uploadFile(path.join(root, 'tests', 'demos', 'stg0.w2demo'));
+        await waitFor('the page to take the recording', () => page.evaluate(
+            () => sessionStorage.getItem('wendrix2-demo-to-play') !== null));
+        await page.click('#play');
+        // It plays at the game's speed: half a minute of stage 0.
+        const played = await waitFor('the demo\'s last line', () => page.$eval('#demo-line', (line) => (
+            line.textContent.startsWith('demo: ') ? line.textContent : null)), 4 * limitMs);
+        if (played !== expected) fail('the page played the demo to "' + played + '", the game to "' + expected + '"');
+        figures.demo_line = played;
 
         const wasm = fs.statSync(path.join(site, 'wendrix2.wasm')).size;
         figures.wasm_bytes = wasm;

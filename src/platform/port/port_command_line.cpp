@@ -1,6 +1,7 @@
 #include "platform/port/port_command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "files/files.h"
@@ -62,6 +63,60 @@ std::string help_entry(const std::string& usage, std::string_view text) {
     return entry + std::string(text) + "\n";
 }
 
+// A flag that names a file, as "--flag FILE" or "--flag=FILE".
+struct FileFlag {
+    const char* flag;
+    std::string DemoFlags::*file;
+    bool timed;
+    const char* help;
+};
+constexpr FileFlag demo_file_flags[] = {
+    {"--record", &DemoFlags::record, false, "record this game into the demo FILE"},
+    {"--playdemo", &DemoFlags::play, false, "play the demo FILE at the game's speed (Escape stops)"},
+    {"--timedemo", &DemoFlags::play, true, "play the demo FILE without waits; adds the frames\nper second"},
+};
+constexpr const char* demo_force_flag = "--demo-force";
+
+// True when argv[i] is one of the demo's flags; takes its file from argv[i + 1] when it is not joined.
+bool take_demo_flag(int argc, const char* const* argv, int& i, CommandLine& line) {
+    const std::string_view arg = argv[i];
+    if (arg == demo_force_flag) {
+        line.demo.force = true;
+        return true;
+    }
+    for (const FileFlag& flag : demo_file_flags) {
+        if (!arg.starts_with(flag.flag)) continue;
+        const std::string_view rest = arg.substr(std::string_view(flag.flag).size());
+        std::string file;
+        if (rest.empty() && i + 1 < argc) {
+            file = argv[++i];
+        } else if (rest.starts_with('=')) {
+            file = std::string(rest.substr(1));
+        } else if (!rest.empty()) {
+            return false;
+        }
+        if (file.empty()) {
+            line.problems.push_back(std::string(flag.flag) + " needs a file");
+        } else if (!(line.demo.*flag.file).empty()) {
+            line.problems.push_back(std::string(flag.flag) + ": one demo at a time");
+        }
+        line.demo.*flag.file = file;
+        if (flag.timed) line.demo.timed = true;
+        return true;
+    }
+    return false;
+}
+
+// The demo's files as named from the directory the program was started in,
+// which the game may leave for its own.
+DemoFlags from_here(DemoFlags demo) {
+    std::error_code ignored;
+    for (std::string* file : {&demo.record, &demo.play}) {
+        if (!file->empty()) *file = std::filesystem::absolute(*file, ignored).string();
+    }
+    return demo;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& options) {
@@ -72,6 +127,8 @@ CommandLine parse_command_line(int argc, const char* const* argv, PortOptions& o
             line.help = true;
         } else if (arg == "--version") {
             line.version = true;
+        } else if (take_demo_flag(argc, argv, i, line)) {
+            continue;
         } else if (!apply_option_flag(options, arg, line.problems)) {
             line.problems.push_back("unknown option '" + std::string(arg) + "' (see --help)");
         }
@@ -90,6 +147,8 @@ std::string command_line_help() {
         const std::string value = row.flag_value != nullptr ? row.flag_value : option_values(row.key);
         help += help_entry(std::string(row.flag) + "=" + value, row.help);
     }
+    for (const FileFlag& flag : demo_file_flags) help += help_entry(std::string(flag.flag) + " FILE", flag.help);
+    help += help_entry(demo_force_flag, "play a demo made on other data or another version");
     return help + help_entry("--help", "print this and exit") + help_entry("--version", "print the version and exit");
 }
 
@@ -122,6 +181,7 @@ PortStart read_port_flags(int argc, const char* const* argv, const char* program
         start.settings_file = folder.settings_file;
     }
 #endif
+    start.demo = from_here(line.demo);
     return start;
 }
 

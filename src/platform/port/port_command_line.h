@@ -6,7 +6,18 @@
 
 #include "platform/port/port_options.h"
 
+// A demo to record or to play in this run; never kept in the options file.
+struct DemoFlags {
+    std::string record;  // --record FILE
+    std::string play;    // --playdemo FILE or --timedemo FILE
+    bool timed = false;  // --timedemo: no waits; the frames per second at the end
+    bool force = false;  // --demo-force: play a demo made on other data or another version
+
+    bool any() const { return !record.empty() || !play.empty(); }
+};
+
 struct CommandLine {
+    DemoFlags demo;
     bool help = false;
     bool version = false;
     // One line for each unknown flag or bad value.
@@ -22,6 +33,7 @@ std::string command_line_help();
 struct PortStart {
     PortOptions file;       // as the options file holds them
     PortOptions run;        // for this run
+    DemoFlags demo;
     std::string file_path;  // where the file is; empty: nothing is saved
     std::string settings_file;  // the game's settings file in place of its own, when set
     int exit_code = -1;     // 0 or more: the program ends at once with it

@@ -27,6 +27,9 @@ public:
         window_.options = port.run;
         window_.file_options = port.file;
         window_.options_path = port.file_path;
+        unpaced_ = port.demo.timed;
+        if (unpaced_) window_.options.vsync = false;
+        presenter_.unpaced = unpaced_;
     }
 
     ~SdlPlatform() override {
@@ -69,7 +72,10 @@ public:
 
     // The game's clock stands still while it is paused.
     uint32_t tick_count() override { return static_cast<uint32_t>(SDL_GetTicks64() - paused_ms_); }
-    void sleep_ms(uint32_t ms) override { SDL_Delay(ms); }
+    // A timed demo runs the game with no waits at all.
+    void sleep_ms(uint32_t ms) override {
+        if (!unpaced_) SDL_Delay(ms);
+    }
 
     bool open_screen(int width, int height) override {
         if (window_.window == nullptr) return false;
@@ -162,6 +168,7 @@ private:
     SdlWindow window_;
     std::string window_problem_;
     uint64_t paused_ms_ = 0;
+    bool unpaced_ = false;
     SdlPresenter presenter_;
     SdlJoystick joystick_;
     std::unique_ptr<AudioPlatform> audio_;

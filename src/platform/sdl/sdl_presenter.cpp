@@ -278,7 +278,7 @@ void present_frame(SdlPresenter& presenter, const uint8_t* pixels, int pitch, co
     // flip too, never shortens the gap.
     const uint64_t shown_at = sleep_until_ns(flip_deadline(presenter.pacer, monotonic_ns()));
     show_drawn(presenter);
-    mark_flip(presenter.pacer, shown_at, flip_period_ns);
+    mark_flip(presenter.pacer, shown_at, presenter.unpaced ? 0 : flip_period_ns);
 }
 
 bool is_open(const SdlPresenter& presenter) {
@@ -337,5 +337,7 @@ void close_presenter(SdlPresenter& presenter) {
     if (path.prescaled != nullptr) SDL_DestroyTexture(path.prescaled);
     if (path.texture != nullptr) SDL_DestroyTexture(path.texture);
     if (path.renderer != nullptr) SDL_DestroyRenderer(path.renderer);
+    const bool unpaced = presenter.unpaced;
     presenter = SdlPresenter{};
+    presenter.unpaced = unpaced;
 }

@@ -55,6 +55,7 @@ struct SdlPresenter {
     KeptFrame frame;           // the front surface and colours as shown last, for showing them again
     PresenterMarks marks;
     FlipPacer pacer;
+    bool unpaced = false;  // flips as fast as they come (a timed demo)
     // One of the two paths is open: the texture's, or the window surface's
     // where the only renderer draws on the processor.
     TexturePath texture_path;

@@ -8,8 +8,11 @@
 #include "core/game.h"
 #include "files/files.h"
 #include "formats/settings_layout.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "scenes/scenes.h"
+#include "shell/demo_session.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
 #include "scratch_dir.h"
@@ -85,6 +88,11 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
         result.end = RunEnd::start_up_failed;
         return result;
     }
+    DemoSession demo;
+    if (!open_demo_session(demo, *game, options.demo)) {
+        result.end = RunEnd::demo_refused;
+        return result;
+    }
     platform.create_window("Wendrix2");
     if (!start_up(*game)) {
         shut_down(*game);
@@ -93,6 +101,7 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
         return result;
     }
 
+    start_demo_session(demo, *game);
     ScriptCursor cursor{&options.script};
     std::vector<AudioEvent>& events = platform.headless_audio().events;
     const ScriptStep* sent = nullptr;
@@ -105,6 +114,7 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
         // As in the game's main loop; a paused game makes no call and takes no time.
         if (!platform.drain_messages()) {
             result.end = RunEnd::window_quit;
+            if (finish_demo_session(demo, *game, true) != 0) result.end = RunEnd::demo_out_of_step;
             return result;
         }
         const bool going_on = platform.paused() || run_scene(*game);
@@ -124,12 +134,13 @@ RunResult run_headless(const RunOptions& options, std::ostream& dump) {
             }
         }
         if (!going_on) {
-            const bool escape_held = step != nullptr && std::find(step->keys.begin(), step->keys.end(), 1) != step->keys.end();
+            const bool escape_held = (game->input.keys[key_escape] & 0x80) != 0;
             result.end = escape_held ? RunEnd::game_ended : RunEnd::scene_failed;
             if (!escape_held) result.error = "the game stopped: a file it needed could not be loaded (see the line above)";
             break;
         }
     }
+    if (finish_demo_session(demo, *game, false) != 0) result.end = RunEnd::demo_out_of_step;
     shut_down(*game);
     return result;
 }

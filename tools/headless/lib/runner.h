@@ -9,6 +9,7 @@
 
 #include "call_list.h"
 #include "input_script.h"
+#include "platform/port/port_command_line.h"
 #include "platform/port/port_options.h"
 
 // The longest input script read: a million lines and more.
@@ -25,10 +26,14 @@ struct RunOptions {
     // When set, each snapshot is a line "CALL DIGEST" here instead of a PNG.
     std::ostream* snapshot_digests = nullptr;
     bool write_settings = false;  // false: the game's settings file is left as it is
+    DemoFlags demo;               // a demo to play in place of the script's keys, or to record
 };
 
 // window_quit: a focus loss ended the game at once, without its shutdown.
-enum class RunEnd { calls_done, game_ended, window_quit, start_up_failed, scene_failed, snapshot_failed };
+// demo_refused: the demo could not be played (the line above says why);
+// demo_out_of_step: it played, but did not end as it was recorded.
+enum class RunEnd { calls_done, game_ended, window_quit, start_up_failed, scene_failed, snapshot_failed, demo_refused,
+                    demo_out_of_step };
 
 struct RunResult {
     RunEnd end = RunEnd::calls_done;

@@ -33,6 +33,10 @@ bool parse_runner_arguments(const std::vector<std::string>& arguments, RunnerCom
             options.write_settings = true;
             continue;
         }
+        if (option == "--demo-force") {
+            options.demo.force = true;
+            continue;
+        }
         if (option.starts_with("--focus-loss=") || option.starts_with("--pause-key=")) {
             const size_t equals = option.find('=');
             std::string key = option.substr(2, equals - 2);
@@ -73,6 +77,10 @@ bool parse_runner_arguments(const std::vector<std::string>& arguments, RunnerCom
             options.snapshot_dir = value;
         } else if (option == "--snapshot-digests") {
             command.digest_file = value;
+        } else if (option == "--demo") {
+            options.demo.play = value;
+        } else if (option == "--record") {
+            options.demo.record = value;
         } else if (option == "--dir") {
             command.game_dir = value;
         } else {
