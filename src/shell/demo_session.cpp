@@ -1,7 +1,5 @@
 #include "shell/demo_session.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "core/game_file.h"
 #include "core/random.h"
 #include "files/files.h"
+#include "files/scratch_dir.h"
 #include "formats/settings_layout.h"
 #include "shell/settings.h"
 #include "shell/state_dump.h"
@@ -33,17 +32,16 @@ std::vector<uint8_t> settings_bytes(const Game& game) {
 // the pace it was recorded at, and its writes never reach the player's file.
 bool make_scratch_settings(DemoSession& session, Game& game) {
     namespace fs = std::filesystem;
-    std::error_code failure;
-    std::string dir = (fs::temp_directory_path(failure) / "wendrix2-demo-XXXXXX").string();
-    if (failure || mkdtemp(dir.data()) == nullptr) return false;
-    session.scratch_dir = dir;
+    const fs::path dir = make_scratch_dir("wendrix2-demo");
+    if (dir.empty()) return false;
+    session.scratch_dir = dir.string();
     std::vector<uint8_t> settings = settings_bytes(game);
     const std::vector<uint8_t>& recorded = session.demo.header.settings;
     if (!recorded.empty()) {
         if (settings.empty()) settings.resize(1);
         settings[0] = recorded[0];
     }
-    const std::string copy = (fs::path(dir) / "wdcnf.gxf").string();
+    const std::string copy = (dir / "wdcnf.gxf").string();
     if (!replace_file(copy, settings).ok()) return false;
     game.settings_file = copy;
     return true;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "files/scratch_dir.h"
 #include "picture_encode.h"
-#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "files/files.h"
+#include "files/scratch_dir.h"
 #include "formats/settings_layout.h"
 #include "input/input.h"
 #include "platform/headless/headless_platform.h"
@@ -15,7 +16,6 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
-#include "scratch_dir.h"
 #include "snapshot.h"
 
 namespace {

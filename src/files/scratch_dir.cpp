@@ -1,4 +1,4 @@
-#include "scratch_dir.h"
+#include "files/scratch_dir.h"
 
 #include <random>
 #include <string>
