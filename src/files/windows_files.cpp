@@ -89,9 +89,9 @@ FileResult too_large(size_t limit) {
 bool write_all(HANDLE file, const uint8_t* bytes, size_t size) {
     size_t done = 0;
     while (done < size) {
-        const DWORD part = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
         DWORD put = 0;
-        if (!WriteFile(file, bytes + done, part, &put, nullptr)) return false;
+        if (!WriteFile(file, bytes + done, chunk, &put, nullptr)) return false;
         if (put == 0) {
             SetLastError(ERROR_DISK_FULL);
             return false;

@@ -134,16 +134,16 @@ std::vector<std::string> parse_options(std::string_view text, const std::string&
     int number = 0;
     for (const std::string_view line : split_lines(without_byte_order_mark(text))) {
         ++number;
-        KeyLine parts;
-        if (!split_line(line, parts)) continue;
+        KeyLine key_line;
+        if (!split_line(line, key_line)) continue;
         const std::string where = file_name + ":" + std::to_string(number) + ": ";
-        const PortOptionRow* row = parts.well_formed ? option_row(parts.key) : nullptr;
+        const PortOptionRow* row = key_line.well_formed ? option_row(key_line.key) : nullptr;
         std::string problem;
-        if (!parts.well_formed) {
-            problem = where + "not a 'key = value' line: '" + shown(parts.key) + "'";
+        if (!key_line.well_formed) {
+            problem = where + "not a 'key = value' line: '" + shown(key_line.key) + "'";
         } else if (row == nullptr) {
-            problem = where + "unknown key '" + shown(parts.key) + "'";
-        } else if (set_option(options, parts.key, parts.value)) {
+            problem = where + "unknown key '" + shown(key_line.key) + "'";
+        } else if (set_option(options, key_line.key, key_line.value)) {
             set_on_line[row - port_option_table] = number;
         } else {
             // The option keeps what it held: an earlier line's value, or the default.
@@ -151,7 +151,7 @@ std::vector<std::string> parse_options(std::string_view text, const std::string&
             const std::string kept = earlier == 0 ? "the default is used"
                                                   : "'" + option_text(options, row->key) + "' of line " +
                                                         std::to_string(earlier) + " is kept";
-            problem = where + "bad value '" + shown(parts.value) + "' for key '" + row->key + "' (" +
+            problem = where + "bad value '" + shown(key_line.value) + "' for key '" + row->key + "' (" +
                       option_values(row->key) + "); " + kept;
         }
         if (problem.empty()) continue;
@@ -185,14 +185,14 @@ std::string options_text(std::string_view old_text, const PortOptions& options) 
     old_text = without_byte_order_mark(old_text);
     bool written[std::size(port_option_table)] = {};
     for (const std::string_view line : split_lines(old_text)) {
-        KeyLine parts;
-        const PortOptionRow* row = split_line(line, parts) && parts.well_formed ? option_row(parts.key) : nullptr;
+        KeyLine key_line;
+        const PortOptionRow* row = split_line(line, key_line) && key_line.well_formed ? option_row(key_line.key) : nullptr;
         if (row != nullptr) {
             written[row - port_option_table] = true;
             PortOptions as_written = options;
             const std::string value = option_text(options, row->key);
             // An equal value stays as the user wrote it.
-            if (!(set_option(as_written, parts.key, parts.value) &&
+            if (!(set_option(as_written, key_line.key, key_line.value) &&
                   option_text(as_written, row->key) == value)) {
                 text += std::string(row->key) + " = " + value;
                 if (!line.empty() && line.back() == '\r') text += '\r';
