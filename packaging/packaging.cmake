@@ -191,12 +191,17 @@ include(CPack)
 # The package's tests: the launcher's cases, the built .deb against Debian's
 # checkers, and the installed game played under Xvfb. Not in sanitized or fuzz
 # builds, whose programs are not for installing. One at a time: cpack builds
-# the build directory's preinstall target, which two at once could race on.
+# the build directory's preinstall target, which two at once could race on;
+# the hardened package is a build directory of its own, so it runs beside them.
+# Like the end-to-end tests they start first in a fresh tree (COST).
 if(WENDRIX2_TESTS AND NOT WENDRIX2_SANITIZE AND NOT WENDRIX2_FUZZ)
     file(GLOB PACKAGE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/package/*.sh)
     foreach(script ${PACKAGE_TESTS})
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME package_${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-        set_tests_properties(package_${name} PROPERTIES LABELS package TIMEOUT 600 RESOURCE_LOCK wendrix2_install)
+        set_tests_properties(package_${name} PROPERTIES LABELS package TIMEOUT 600 COST 100)
+        if(NOT name STREQUAL "hardened_package")
+            set_tests_properties(package_${name} PROPERTIES RESOURCE_LOCK wendrix2_install)
+        endif()
     endforeach()
 endif()
