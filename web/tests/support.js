@@ -169,6 +169,67 @@ async function regionShows(page, shotFile, box, pictureFile) {
     fs.readFileSync(path.join(root, 'content', 'pictures', pictureFile)).toString('base64'));
 }
 
+// The middle of an element, in CSS pixels.
+async function centre(page, selector) {
+    const box = await (await page.$(selector)).boundingBox();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+}
+
+// Fingers on the touch screen: a start or a move lists every finger down,
+// an end the finger lifted.
+function fingers(session) {
+    const down = new Map();
+    const send = (type, points) => session.send('Input.dispatchTouchEvent', {
+        type, touchPoints: Array.from(points, ([id, at]) => ({ id, x: at.x, y: at.y })),
+    });
+    return {
+        put: (id, at) => { down.set(id, at); return send('touchStart', down); },
+        move: (id, at) => { down.set(id, at); return send('touchMove', down); },
+        lift: (id) => {
+            const lifted = [[id, down.get(id)]];
+            down.delete(id);
+            return send('touchEnd', lifted);
+        },
+    };
+}
+
+// The page on a phone held upright, touch only (or as `viewport` says), the
+// game on its title after a tap on play; the fingers, and the middle of each
+// on-screen control. `prepare` is [function, ...arguments] to run in the
+// page before its own scripts.
+async function phonePage(browser, url, viewport = { width: 390, height: 844 }, prepare = null) {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    if (prepare) await page.evaluateOnNewDocument(...prepare);
+    await page.setViewport({ ...viewport, isMobile: true, hasTouch: true });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitFor('the play button', () => visible(page, '#play'));
+    await page.tap('#play');
+    await waitForState(page, 'the title', (s) => s.scene === scenes.opening && s.call >= 1);
+    if (!(await visible(page, '#touch'))) fail('no touch controls on a phone');
+    const hand = fingers(await page.createCDPSession());
+    const at = {};
+    for (const name of ['left', 'right', 'jump', 'fire', 'menu']) at[name] = await centre(page, `[data-action="${name}"]`);
+    return { page, hand, at };
+}
+
+// A press of a control as long as a person's.
+async function tap(hand, at) {
+    await hand.put(1, at);
+    await sleep(200);
+    await hand.lift(1);
+}
+
+// The fire control, pressed as long as a person would, until the title gives way to stage 0.
+function startByTouch(page, hand, at) {
+    return waitFor('stage 0 in play', async () => {
+        const s = await state(page);
+        if (s.scene === scenes.play && s.Stage.number === 0) return true;
+        if (s.scene === scenes.opening) await tap(hand, at.fire);
+        return false;
+    });
+}
+
 // Runs a test's main with a fresh server, reporting as the other tests do.
 function run(name, main) {
     serve().then(async ({ server, url }) => {
@@ -188,5 +249,6 @@ function run(name, main) {
 
 module.exports = {
     root, outDir, site, limitMs, scenes, fail, sleep, serve, launch, waitFor, state, waitForState, visible,
-    decodePng, canvasPixels, sameFraction, titlePicture, regionShows, run,
+    decodePng, canvasPixels, sameFraction, titlePicture, regionShows, centre, fingers, phonePage, tap,
+    startByTouch, run,
 };
