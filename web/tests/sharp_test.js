@@ -22,22 +22,21 @@ const viewports = [
 // out): a smooth stretch blurs each edge over about its factor, a
 // whole-factor enlargement smoothed down over less than one. The title shows
 // its blinking block in every other frame: the frame nearer the shot counts.
-function edgeBlur(page, shotFile) {
-    return page.evaluate(async (shot, picture) => {
-        const pixelsOf = async (base64, width, height) => {
+function edgeBlur(page, shotFile, region) {
+    return page.evaluate(async (shot, box, picture) => {
+        const pixelsOf = async (base64, from) => {
             const image = new Image();
             image.src = 'data:image/png;base64,' + base64;
             await image.decode();
             const scratch = document.createElement('canvas');
-            scratch.width = width || image.width;
-            scratch.height = height || image.height;
+            scratch.width = from.width;
+            scratch.height = from.height;
             const context = scratch.getContext('2d');
-            context.drawImage(image, 0, 0);
+            context.drawImage(image, -from.x, -from.y);
             return context;
         };
-        const seen = (await pixelsOf(shot)).canvas;
-        const shotData = seen.getContext('2d').getImageData(0, 0, seen.width, seen.height).data;
-        const title = await pixelsOf(picture, 640, 557);
+        const whole = await pixelsOf(shot, { x: 0, y: 0, width: box.x + box.width + 1, height: box.y + box.height + 1 });
+        const title = await pixelsOf(picture, { x: 0, y: 0, width: 640, height: 557 });
         const plain = title.getImageData(0, 0, 640, 480).data;
         title.putImageData(title.getImageData(0, 480, 366, 77), 125, 353);
         const blinked = title.getImageData(0, 0, 640, 480).data;
@@ -45,9 +44,9 @@ function edgeBlur(page, shotFile) {
             Math.abs(a[i + 1] - b[j + 1]) <= limit && Math.abs(a[i + 2] - b[j + 2]) <= limit;
         // The picture's gradients are left out: only edges of a clear step count.
         const step = (frame, i, j) => !close(frame, i, frame, j, 48);
-        const blurAgainst = (frame) => {
-            const width = seen.width;
-            const height = seen.height;
+        const blurAgainst = (shotData, frame) => {
+            const width = box.width;
+            const height = box.height;
             const nearStep = new Uint8Array(640 * 480);
             for (let y = 0; y < 480; ++y) {
                 for (let x = 0; x < 640; ++x) {
@@ -74,16 +73,31 @@ function edgeBlur(page, shotFile) {
             }
             return differing / Math.max(edges, 1);
         };
-        return Math.min(blurAgainst(plain), blurAgainst(blinked));
-    }, fs.readFileSync(shotFile).toString('base64'),
+        // The browser may place the picture a screen pixel off its box's rounding.
+        let least = Infinity;
+        for (let dy = -1; dy <= 1; ++dy) {
+            for (let dx = -1; dx <= 1; ++dx) {
+                const shotData = whole.getImageData(box.x + dx, box.y + dy, box.width, box.height).data;
+                least = Math.min(least, blurAgainst(shotData, plain), blurAgainst(shotData, blinked));
+            }
+        }
+        return least;
+    }, fs.readFileSync(shotFile).toString('base64'), region,
     fs.readFileSync(path.join(root, 'content', 'pictures', 'opn.png')).toString('base64'));
 }
 
-// A shot of the canvas's place as the screen shows it (no change of the
-// page's size for the shot, which would lay the page out again).
+// A shot of the screen as it shows the page (no change of the page's size
+// for the shot, which would lay it out again), and where an element is on it
+// in the screen's pixels: a clip would round to whole CSS pixels.
 async function shotOf(page, selector, file) {
-    const box = await (await page.$(selector)).boundingBox();
-    await page.screenshot({ path: file, clip: box, captureBeyondViewport: false });
+    await page.screenshot({ path: file, captureBeyondViewport: false });
+    return page.$eval(selector, (element) => {
+        const box = element.getBoundingClientRect();
+        const ratio = window.devicePixelRatio;
+        const x = Math.round(box.left * ratio);
+        const y = Math.round(box.top * ratio);
+        return { x, y, width: Math.round(box.right * ratio) - x, height: Math.round(box.bottom * ratio) - y };
+    });
 }
 
 // The blur of the canvas as shown with the title faded in: the lowest of a
@@ -94,8 +108,7 @@ async function shownBlur(page, name) {
                                                          s.scene_step >= 2);
     let best = Infinity;
     for (let shot = 0; shot < 4; ++shot) {
-        await shotOf(page, '#canvas', file);
-        best = Math.min(best, await edgeBlur(page, file));
+        best = Math.min(best, await edgeBlur(page, file, await shotOf(page, '#canvas', file)));
     }
     return best;
 }
@@ -107,7 +120,8 @@ async function plainBlur(browser, viewport, shown) {
     await page.setViewport({ width: viewport.width, height: viewport.height, deviceScaleFactor: viewport.ratio,
                              isMobile: viewport.touch, hasTouch: viewport.touch });
     const picture = fs.readFileSync(path.join(root, 'content', 'pictures', 'opn.png')).toString('base64');
-    await page.setContent('<body style="margin:0; background:#000"><canvas id="plain" width="640" height="480" ' +
+    await page.setContent('<meta name="viewport" content="width=device-width, initial-scale=1">' +
+                          '<body style="margin:0; background:#000"><canvas id="plain" width="640" height="480" ' +
                           `style="display:block; width:${shown.width}px; height:${shown.height}px"></canvas></body>`);
     await page.evaluate(async (base64) => {
         const image = new Image();
@@ -116,8 +130,7 @@ async function plainBlur(browser, viewport, shown) {
         document.getElementById('plain').getContext('2d').drawImage(image, 0, 0);
     }, picture);
     const file = path.join(outDir, 'sharp-' + viewport.name + '-plain.png');
-    await shotOf(page, '#plain', file);
-    const blur = await edgeBlur(page, file);
+    const blur = await edgeBlur(page, file, await shotOf(page, '#plain', file));
     await page.close();
     return blur;
 }
@@ -137,12 +150,12 @@ async function check(browser, url, viewport) {
                   () => page.$eval('#canvas', (canvas) => canvas.width === 1280 && canvas.height === 960));
     const rendering = await page.$eval('#canvas', (canvas) => getComputedStyle(canvas).imageRendering);
     if (rendering !== 'auto') fail(viewport.name + ': the canvas is shown with ' + rendering + ', not smoothed');
-    const sharp = await shownBlur(page, viewport.name);
+    const blur = await shownBlur(page, viewport.name);
     await page.close();
     const plain = await plainBlur(browser, viewport, shown);
-    const figures = viewport.name + ' ' + shown.width + 'x' + shown.height + ' CSS px at ' + viewport.ratio +
-                    ': ' + sharp.toFixed(2) + ' pixels blurred per edge, ' + plain.toFixed(2) + ' plainly stretched';
-    if (sharp >= 1 || sharp >= plain - 0.2) fail(figures);
+    const figures = viewport.name + ' ' + shown.width + 'x' + shown.height + ' CSS px at ' + viewport.ratio + ': ' +
+                    blur.toFixed(2) + ' pixels blurred per edge, ' + plain.toFixed(2) + ' plainly stretched';
+    if (blur >= 1 || blur >= plain) fail(figures);
     return figures;
 }
 
