@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +32,8 @@ uint8_t page_held_keys[256] = {};
 // canvas down to a size between whole multiples.
 int wanted_canvas_scale = 1;
 
-// The canvas at the game's own size, drawn one to one (the page enlarges it),
+// The canvas at the game's own size, drawn one to one (the page enlarges it;
+// between whole multiples it asks for twice the size, follow_canvas_scale),
 // in a window that never quits on a focus loss: SDL pauses the game then, as
 // the desktop game's option does.
 PortStart page_options() {
@@ -282,8 +284,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_frame_digest() {
     return text;
 }
 
-// At most 4: the page's layout asks 2 at most, and a canvas of 2560 x 1920 is any browser's.
-EMSCRIPTEN_KEEPALIVE void web_set_canvas_scale(int scale) { wanted_canvas_scale = scale < 1 ? 1 : scale > 4 ? 4 : scale; }
+// The page's layout asks 2 at most; 4 (2560 x 1920) every browser's canvas can take.
+EMSCRIPTEN_KEEPALIVE void web_set_canvas_scale(int scale) { wanted_canvas_scale = std::clamp(scale, 1, 4); }
 
 EMSCRIPTEN_KEEPALIVE void web_hold_key(int code, int held) {
     if (code > 0 && code < 256) page_held_keys[code] = held != 0 ? 0x80 : 0;
