@@ -8,7 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const { root, outDir, scenes, fail, sleep, launch, waitFor, state, waitForState, phonePage, tap, startByTouch,
-    run } = require('./support');
+    readPicturesIn, run } = require('./support');
 
 const gameOver = 4;
 const continueChoice = 5;  // the game-over scene's step that waits for the choice
@@ -22,18 +22,8 @@ async function markedChoice(page) {
     const file = path.join(outDir, 'continue-choice.png');
     const box = await (await page.$('#canvas')).boundingBox();
     await page.screenshot({ path: file, clip: box, captureBeyondViewport: false });
+    await readPicturesIn(page);
     return page.evaluate(async (shot, picture) => {
-        const load = async (base64, width, height) => {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + base64;
-            await image.decode();
-            const scratch = document.createElement('canvas');
-            scratch.width = width;
-            scratch.height = height;
-            const context = scratch.getContext('2d');
-            context.drawImage(image, 0, 0, width || image.width, height || image.height);
-            return context;
-        };
         const means = (context, x, y) => {
             const data = context.getImageData(x, y, 472, 120).data;
             const sums = new Float64Array(59 * 15 * 3);
@@ -46,8 +36,8 @@ async function markedChoice(page) {
             return sums;
         };
         const distance = (a, b) => a.reduce((sum, value, i) => sum + Math.abs(value - b[i]), 0) / a.length;
-        const seen = means(await load(shot, 640, 480), 81, 290);
-        const file = await load(picture, 640, 600);
+        const seen = means(await window.pictureOf(shot, null, { width: 640, height: 480 }), 81, 290);
+        const file = await window.pictureOf(picture);
         const away = { continue: distance(seen, means(file, 81, 290)), 'give up': distance(seen, means(file, 0, 480)) };
         const best = away.continue < away['give up'] ? 'continue' : 'give up';
         return away[best] < 12 ? best : '';

@@ -9,7 +9,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { root, outDir, scenes, fail, launch, waitFor, waitForState, run, visible } = require('./support');
+const { root, outDir, scenes, fail, launch, waitFor, waitForState, readPicturesIn, run, visible } = require('./support');
 
 const viewports = [
     { name: 'laptop', width: 1366, height: 657, ratio: 1, touch: false },
@@ -22,21 +22,11 @@ const viewports = [
 // out): a smooth stretch blurs each edge over about its factor, a
 // whole-factor enlargement smoothed down over less than one. The title shows
 // its blinking block in every other frame: the frame nearer the shot counts.
-function edgeBlur(page, shotFile, region) {
+async function edgeBlur(page, shotFile, region) {
+    await readPicturesIn(page);
     return page.evaluate(async (shot, box, picture) => {
-        const pixelsOf = async (base64, from) => {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + base64;
-            await image.decode();
-            const scratch = document.createElement('canvas');
-            scratch.width = from.width;
-            scratch.height = from.height;
-            const context = scratch.getContext('2d');
-            context.drawImage(image, -from.x, -from.y);
-            return context;
-        };
-        const whole = await pixelsOf(shot, { x: 0, y: 0, width: box.x + box.width + 1, height: box.y + box.height + 1 });
-        const title = await pixelsOf(picture, { x: 0, y: 0, width: 640, height: 557 });
+        const whole = await window.pictureOf(shot);
+        const title = await window.pictureOf(picture);
         const plain = title.getImageData(0, 0, 640, 480).data;
         title.putImageData(title.getImageData(0, 480, 366, 77), 125, 353);
         const blinked = title.getImageData(0, 0, 640, 480).data;

@@ -77,19 +77,34 @@ async function waitForState(page, what, check, ms = limitMs) {
 
 const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.offsetParent !== null).catch(() => false);
 
+// Gives the page `window.pictureOf(base64, from, size)`: a PNG decoded by
+// the browser into a 2D canvas of `size` (by default the size of `from`),
+// the rectangle `from` of it (by default the whole picture) drawn to fill it.
+function readPicturesIn(page) {
+    return page.evaluate(() => {
+        window.pictureOf = async (base64, from = null, size = null) => {
+            const image = new Image();
+            image.src = 'data:image/png;base64,' + base64;
+            await image.decode();
+            const box = from || { x: 0, y: 0, width: image.width, height: image.height };
+            const scratch = document.createElement('canvas');
+            scratch.width = size ? size.width : box.width;
+            scratch.height = size ? size.height : box.height;
+            const context = scratch.getContext('2d');
+            context.drawImage(image, box.x, box.y, box.width, box.height, 0, 0, scratch.width, scratch.height);
+            return context;
+        };
+    });
+}
+
 // Decodes a PNG with the browser's own decoder into RGB: the top left
 // width x height cells, each as many pixels wide and high as the PNG is
 // wider than `width`.
 async function decodePng(page, bytes, width, height) {
+    await readPicturesIn(page);
     const rgb = await page.evaluate(async (base64, w, h) => {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + base64;
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = image.width;
-        scratch.height = image.height;
-        const context = scratch.getContext('2d');
-        context.drawImage(image, 0, 0);
+        const context = await window.pictureOf(base64);
+        const image = context.canvas;
         const data = context.getImageData(0, 0, image.width, image.height).data;
         const cell = image.width / w;
         const out = [];
@@ -134,18 +149,12 @@ function titlePicture(page) {
 // smoothing: the share of 32 x 24 blocks whose mean colour is within 24 of
 // the picture's.
 async function regionShows(page, shotFile, box, pictureFile) {
+    await readPicturesIn(page);
     return page.evaluate(async (shot, region, picture) => {
         const columns = 32;
         const rows = 24;
         const means = async (base64, from) => {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + base64;
-            await image.decode();
-            const scratch = document.createElement('canvas');
-            scratch.width = 640;
-            scratch.height = 480;
-            const context = scratch.getContext('2d');
-            context.drawImage(image, from.x, from.y, from.width, from.height, 0, 0, 640, 480);
+            const context = await window.pictureOf(base64, from, { width: 640, height: 480 });
             const data = context.getImageData(0, 0, 640, 480).data;
             const sums = new Float64Array(columns * rows * 3);
             for (let y = 0; y < 480; ++y) {
@@ -249,6 +258,6 @@ function run(name, main) {
 
 module.exports = {
     root, outDir, site, limitMs, scenes, fail, sleep, serve, launch, waitFor, state, waitForState, visible,
-    decodePng, canvasPixels, sameFraction, titlePicture, regionShows, centre, fingers, phonePage, tap,
+    decodePng, canvasPixels, sameFraction, titlePicture, regionShows, readPicturesIn, centre, fingers, phonePage, tap,
     startByTouch, run,
 };
