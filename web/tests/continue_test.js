@@ -91,7 +91,8 @@ run('continue_test', async (url) => {
             (s) => s.scene !== gameOver && s.scene_step === 0);
         if (again.scene !== scenes.play || again.Stage.number !== 0 || again.Player.energy !== 100 ||
             again.Player.x !== start.Player.x) {
-            fail('continue went to ' + JSON.stringify({ scene: again.scene, Stage: again.Stage, Player: again.Player }));
+            const seen = { scene: again.scene, Stage: again.Stage, Player: again.Player };
+            fail('continue went to ' + JSON.stringify(seen));
         }
 
         await loseByTouch(page, hand, at);

@@ -36,8 +36,8 @@ async function check(browser, url, lock) {
     await tap(hand, await centre(page, '#menu [data-fullscreen]'));
     await waitFor('full screen, laid out for it', () => page.evaluate(() =>
         document.fullscreenElement === document.getElementById('screen') && window.wendrix2.layout.mode === 'full'));
-    const asked = await waitFor('the landscape lock asked for', () => page.evaluate(() => window.locksAsked.length > 0 &&
-                                                                                          window.locksAsked));
+    const asked = await waitFor('the landscape lock asked for',
+        () => page.evaluate(() => window.locksAsked.length > 0 && window.locksAsked));
     if (asked.join() !== 'landscape') fail(lock.name + ': the locks asked for were ' + asked.join());
 
     await page.tap('#resume');

@@ -9,7 +9,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const { root, outDir, scenes, fail, launch, waitFor, waitForState, readPicturesIn, run, visible } = require('./support');
+const {
+    root, outDir, scenes, fail, launch, waitFor, waitForState, readPicturesIn, run, visible,
+} = require('./support');
 
 const viewports = [
     { name: 'laptop', width: 1366, height: 657, ratio: 1, touch: false },
@@ -135,7 +137,9 @@ async function check(browser, url, viewport) {
     if (viewport.touch) await page.tap('#play');
     else await page.click('#play');
     const shown = await page.evaluate(() => ({ ...window.wendrix2.layout }));
-    if (shown.crisp || shown.scale !== 2) fail(viewport.name + ': not between whole multiples: ' + JSON.stringify(shown));
+    if (shown.crisp || shown.scale !== 2) {
+        fail(viewport.name + ': not between whole multiples: ' + JSON.stringify(shown));
+    }
     await waitFor('the canvas drawn at twice the game\'s size at ' + viewport.name,
                   () => page.$eval('#canvas', (canvas) => canvas.width === 1280 && canvas.height === 960));
     const rendering = await page.$eval('#canvas', (canvas) => getComputedStyle(canvas).imageRendering);

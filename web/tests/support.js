@@ -218,7 +218,9 @@ async function phonePage(browser, url, viewport = { width: 390, height: 844 }, p
     if (!(await visible(page, '#touch'))) fail('no touch controls on a phone');
     const hand = fingers(await page.createCDPSession());
     const at = {};
-    for (const name of ['left', 'right', 'jump', 'fire', 'menu']) at[name] = await centre(page, `[data-action="${name}"]`);
+    for (const name of ['left', 'right', 'jump', 'fire', 'menu']) {
+        at[name] = await centre(page, `[data-action="${name}"]`);
+    }
     return { page, hand, at };
 }
 
