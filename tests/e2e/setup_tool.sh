@@ -222,6 +222,17 @@ list_popup() {
     return 1
 }
 
+# wait_until_closed WHAT TITLE WINDOW: the window WINDOW, titled as the
+# pattern TITLE says, is no longer shown within the limit, or the script
+# fails saying WHAT stayed open.
+wait_until_closed() {
+    closed_until=$(deadline)
+    while xdo search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$3"; do
+        seconds_left "$closed_until" || fail "$1 stayed open for $e2e_limit s"
+        sleep 0.1
+    done
+}
+
 # first_highlighted_row NAME: the first row from the top of the screenshot
 # NAME that the highlight of the chosen line (blue) crosses, 4 pixels in.
 first_highlighted_row() {
@@ -509,11 +520,7 @@ top=$(first_highlighted_row press-list)
 [ -n "$top" ] && [ "$top" -lt 40 ] || fail "press: the list's first line starts at row ${top:-none}, under a blank band"
 tap Down
 tap Return
-until_time=$(deadline)
-while xdo search --onlyvisible --name '^wendrix2-setup$' 2>/dev/null | grep -qx "$popup"; do
-    seconds_left "$until_time" || fail "press: Return left the list open for $e2e_limit s"
-    sleep 0.1
-done
+wait_until_closed "press: the list" '^wendrix2-setup$' "$popup"
 shoot_change reserved-chosen reserved-pressed
 click_ok reserved-chosen
 wait_for_clean_exit reserved
@@ -540,11 +547,7 @@ wid=$message
 shoot_setup missing-message
 xdo windowfocus --sync "$message" || true
 tap Return
-until_time=$(deadline)
-while xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -qx "$message"; do
-    seconds_left "$until_time" || fail "missing: Return left the message box open for $e2e_limit s"
-    sleep 0.1
-done
+wait_until_closed "missing: the message box" '^Wendrix2 Setup$' "$message"
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
 tap Escape
