@@ -13,6 +13,10 @@ set(WENDRIX2_SCREENSHOTS_URL "" CACHE STRING
     "Where docs/screenshots/ is served (a URL ending in /), for the AppStream screenshots")
 set(WENDRIX2_MAINTAINER "" CACHE STRING
     "The package's maintainer, as name <address> (Debian requires one; empty: DEBFULLNAME <DEBEMAIL>, else the project)")
+# Build folders made before kept a placeholder address as the default: not kept.
+if(WENDRIX2_MAINTAINER STREQUAL "The Wendrix2 developers <developers@wendrix2.example.org>")
+    set_property(CACHE WENDRIX2_MAINTAINER PROPERTY VALUE "")
+endif()
 set(WENDRIX2_DEVELOPERS "The Wendrix2 developers")
 # Debian requires a maintainer. Whoever builds the package says who they are
 # by the option, or as Debian's own tools are told, by DEBFULLNAME and
