@@ -5,11 +5,15 @@
 # change; then the real game starts with Space (in its window) and the game's
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
-# box change nothing; the Display page saves the one option chosen; a missing
-# file is reported and not made; SIGTERM and SIGINT end it. Then the
+# box change nothing; the Display page saves the one option chosen; clicks on
+# the window size's spin buttons go 0, 640, 0, 640 (and 0, 480, ...) and OK
+# saves them with the Keyboard page's change; the keys the game keeps for
+# itself are refused; Press without a controller opens the list at its top;
+# a missing file is reported and not made; SIGTERM and SIGINT end it. Then the
 # command line in a table of cases, with every kind of bad file, and last
 # the clicks again under a window manager.
-# Buttons are found on the screenshot by their shape, not at fixed places.
+# Buttons and spin button signs are found on the screenshot by their shape,
+# not at fixed places.
 # Usage: sh setup_tool.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
 
