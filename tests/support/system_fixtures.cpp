@@ -14,7 +14,26 @@
 #include <filesystem>
 #include <string>
 
+#if __has_include(<linux/input-event-codes.h>)
+#include <linux/input-event-codes.h>
+#endif
+
 namespace fs = std::filesystem;
+
+std::map<std::string, int> linux_key_codes() {
+#ifdef KEY_SPACE
+#define NAMED(key) {#key, KEY_##key}
+    return {NAMED(KPENTER), NAMED(RIGHTCTRL), NAMED(KPSLASH),  NAMED(SYSRQ),     NAMED(RIGHTALT),
+            NAMED(PAUSE),    NAMED(HOME),    NAMED(UP),        NAMED(PAGEUP),   NAMED(LEFT),      NAMED(RIGHT),
+            NAMED(END),      NAMED(DOWN),    NAMED(PAGEDOWN),  NAMED(INSERT),   NAMED(DELETE),    NAMED(LEFTMETA),
+            NAMED(RIGHTMETA), NAMED(COMPOSE), NAMED(KPEQUAL),  NAMED(F13),      NAMED(F15),       NAMED(F16),
+            NAMED(MUTE),     NAMED(VOLUMEUP), NAMED(YEN),      NAMED(RO),       NAMED(HENKAN),    NAMED(HANGEUL),
+            NAMED(MEDIA)};
+#undef NAMED
+#else
+    return {};
+#endif
+}
 
 bool make_symlink(const std::string& target, const std::string& link) {
     std::error_code failure;

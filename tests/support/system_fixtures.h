@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // Root writes what it likes on POSIX; Windows (and Wine) has no such user.
@@ -46,6 +47,11 @@ private:
     uint64_t before_[2] = {};
     void (*handler_)(int) = nullptr;
 };
+
+// Linux's own numbers of the keys the key table's tests name, by their
+// names in linux/input-event-codes.h less "KEY_"; empty where the system has
+// no such header.
+std::map<std::string, int> linux_key_codes();
 
 // This process's id, as the file layer writes it into its temporary files.
 unsigned long current_process_id();
