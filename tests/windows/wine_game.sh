@@ -11,6 +11,7 @@ build=$(cd "$1" && pwd)
 game_data=$(cd "$2" && pwd)
 zip=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 . "$(dirname "$0")/../e2e/lib/common.sh"
+. "$(dirname "$0")/lib/wine_play.sh"
 
 if outside_virtual_x; then
     require_tools Xvfb xdotool xwininfo import identify od cmp unzip
@@ -20,28 +21,6 @@ enter_virtual_x 1024x768x24 "$0" "$@"
 begin_work wine_game.sh
 wine=${WENDRIX2_EMULATOR:-/usr/lib/wine/wine64}
 export SDL_AUDIODRIVER=dummy
-
-# start_game DIR [PROGRAM]: the Windows game (PROGRAM, the build's by
-# default) started in DIR, in a window, into $pid.
-start_game() {
-    (cd "$1" && exec timeout $((5 * e2e_limit)) "$wine" "${2:-$build/wendrix2.exe}" --window) >"$1.log" 2>&1 &
-    pid=$!
-}
-
-volume() { od -An -td4 -j1 -N4 "$1/dat/wdcnf.gxf" | tr -d ' '; }
-
-# run_changing_volume DIR KEY: the title, KEY held (a volume key), Escape; the
-# settings file is then written over the one there was.
-run_changing_volume() {
-    start_game "$1"
-    game_window >/dev/null
-    wait_for_title "volume $2" "$work/$2.png"
-    focus_game_window
-    # Held long enough to outlast Wine's hand-over of the focus to the game.
-    hold "$2" 1
-    hold Escape 0.3
-    wait_for_clean_exit "volume $2"
-}
 
 dir="$work/twice"
 cp -R "$game_data" "$dir"

@@ -70,5 +70,6 @@ GameFolder enter_game_folder() {
     CopyFileW(L"dat\\wdcnf.gxf", (user / L"dat" / L"wdcnf.gxf").c_str(), TRUE);
     folder.settings_file = utf8(user / L"dat" / L"wdcnf.gxf");
     folder.options_file = utf8(user / L"wendrix2.cfg");
+    folder.lock_file = utf8(user / L"wendrix2.lock");
     return folder;
 }

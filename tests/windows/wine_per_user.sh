@@ -1,0 +1,74 @@
+#!/bin/sh
+# The portable zip unpacked into a folder its player may not write to, as
+# under Program Files: the game plays with its data read from beside the
+# .exe, its settings (saved twice in a row) and options go to
+# %LOCALAPPDATA%\Wendrix2, and nothing is written beside the .exe. Wine keeps
+# to the Unix permissions of the files, not to Windows' read-only attribute
+# or access lists, and root may write anything: so the folder is one the
+# game's user cannot write, and a root test plays it as the user nobody,
+# with a Wine prefix of that user's own.
+# Usage: sh wine_per_user.sh ZIP PREFIX (Wine's set-up in the environment, as
+# scripts/test-windows makes it; PREFIX is made when missing and kept)
+set -eu
+zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+prefix=$2
+. "$(dirname "$0")/../e2e/lib/common.sh"
+. "$(dirname "$0")/lib/wine_play.sh"
+
+if outside_virtual_x; then
+    require_tools Xvfb xdotool xwininfo import identify od cmp diff unzip setpriv
+fi
+enter_virtual_x 1024x768x24 "$0" "$@"
+
+begin_work wine_per_user.sh
+wine=${WENDRIX2_EMULATOR:-/usr/lib/wine/wine64}
+export SDL_AUDIODRIVER=dummy
+
+# The folder: unpacked by this user, readable by all, writable by none but
+# root.
+chmod 755 "$work"
+(cd "$work" && unzip -q "$zip")
+folder=$work/Wendrix2
+build=$folder
+if [ "$(id -u)" = 0 ]; then
+    player=nobody
+    mkdir -p "$prefix"
+    chown "$player" "$prefix"
+    run_as="setpriv --reuid=$player --regid=$(id -g "$player") --clear-groups env HOME=$prefix WINEPREFIX=$prefix"
+else
+    player=$(id -un)
+    chmod -R a-w "$folder"
+    trap 'code=$?; chmod -R u+w "$folder"; (exit "$code"); end_work' EXIT
+    run_as="env WINEPREFIX=$prefix"
+fi
+if [ ! -f "$prefix/.wendrix2-ready" ]; then
+    $run_as "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "the prefix of $player cannot be made"
+    $run_as touch "$prefix/.wendrix2-ready"
+fi
+# A server of this prefix lives on its own display: it starts with the game.
+$run_as /usr/lib/wine/wineserver -k 2>/dev/null || true
+user_folder=$prefix/drive_c/users/$player/AppData/Local/Wendrix2
+$run_as rm -rf "$user_folder"
+
+# Every name, size, time and byte in the folder, to tell that none changes.
+snapshot() { (cd "$folder" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort) >"$1"; }
+snapshot "$work/before.files"
+
+shipped=$(volume "$folder")
+run_changing_volume "$folder" F4
+[ -f "$user_folder/dat/wdcnf.gxf" ] || fail "F4: no settings file in $user_folder"
+lowered=$(volume "$user_folder")
+[ "$lowered" -lt "$shipped" ] || fail "F4: the volume saved is $lowered, not below the folder's $shipped"
+run_changing_volume "$folder" F3
+raised=$(volume "$user_folder")
+[ "$raised" -gt "$lowered" ] || fail "F3: the volume saved is $raised, not above $lowered: the second save failed"
+[ "$(wc -c <"$user_folder/dat/wdcnf.gxf" | tr -d ' ')" -eq 70 ] || fail "the settings file changed its length"
+grep -q '^display' "$user_folder/wendrix2.cfg" || fail "no options file in $user_folder"
+# The lock lives beside the settings it guards, and goes with the game.
+! grep -q "cannot lock" "$folder.log" || fail "the lock was not taken: $(grep "cannot lock" "$folder.log")"
+[ ! -e "$user_folder/wendrix2.lock" ] || fail "the lock file outlived the game"
+snapshot "$work/after.files"
+cmp -s "$work/before.files" "$work/after.files" ||
+    fail "something was written beside the .exe: $(diff "$work/before.files" "$work/after.files" || true)"
+$run_as /usr/lib/wine/wineserver -k 2>/dev/null || true
+echo "wine_per_user.sh: as $player in a folder it cannot write: volume $shipped, $lowered, $raised saved in LOCALAPPDATA, the folder untouched"
