@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "files/files.h"
 #include "support/fixtures.h"
@@ -51,6 +53,19 @@ const ChildRole busy_writer("busy_writer", [](const std::string& letter) {
     const std::vector<uint8_t> mine(100000, static_cast<uint8_t>(letter.at(0)));
     for (int round = 0; round < 20; ++round) {
         if (!replace_file("f", mine).ok()) return 1;
+    }
+    return 0;
+});
+
+// Holds "f" for itself alone until "release" is made, having made "held"
+// once it holds it.
+const ChildRole file_holder("hold_file", [](const std::string&) {
+    const ExclusiveOpen open("f");
+    if (!open.held()) return 1;
+    write_file("held", {});
+    for (int waited = 0; !fs::exists("release"); ++waited) {
+        if (waited == 60000) return 2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
 });
@@ -241,6 +256,28 @@ TEST(Files, WritersAtOnceLeaveOneWholeFile) {
     ASSERT_EQ(last.size(), 100000u);
     EXPECT_EQ(std::count(last.begin(), last.end(), last[0]), 100000);
     EXPECT_EQ(names_in("."), (std::set<std::string>{"dat", "f", "gxm", "gxp", "gxw"}));
+}
+
+TEST(Files, AFileAnotherProgramHoldsIsRefusedAndLeftAsItWas) {
+    if (!ExclusiveOpen::exists()) GTEST_SKIP() << "POSIX has no open that keeps other programs from a file";
+    TempGameDir dir;
+    write_file("f", old_bytes);
+    Child holder(file_holder, "");
+    ASSERT_TRUE(holder.started());
+    for (int waited = 0; !fs::exists("held"); ++waited) {
+        ASSERT_LT(waited, 60000) << "the other program never held the file";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(read_file_limited("f", 64, bytes).fault, FileFault::cannot_open);
+    EXPECT_EQ(replace_file("f", new_bytes).fault, FileFault::cannot_write);
+    EXPECT_EQ(write_file_at("f", 0, new_bytes).fault, FileFault::cannot_open);
+    write_file("release", {});
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(read_file("f"), old_bytes);
+    EXPECT_EQ(names_in("."), (std::set<std::string>{"dat", "f", "gxm", "gxp", "gxw", "held", "release"}));
+    // Let go of, it takes the write.
+    EXPECT_TRUE(replace_file("f", new_bytes).ok());
 }
 
 TEST(Files, WritesInPlaceOnlyIntoAnExistingRegularFile) {

@@ -108,6 +108,18 @@ bool FileSizeLimit::exists() { return false; }
 FileSizeLimit::FileSizeLimit(uint64_t, bool) {}
 FileSizeLimit::~FileSizeLimit() = default;
 
+bool ExclusiveOpen::exists() { return true; }
+
+ExclusiveOpen::ExclusiveOpen(const std::string& path) {
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) handle_ = file;
+}
+
+ExclusiveOpen::~ExclusiveOpen() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+}
+
 unsigned long current_process_id() { return GetCurrentProcessId(); }
 
 ChildRole::ChildRole(const char* role_name, ChildWork role_work) : name(role_name), work(role_work) {
@@ -198,6 +210,10 @@ FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, handler_);
 }
+
+bool ExclusiveOpen::exists() { return false; }
+ExclusiveOpen::ExclusiveOpen(const std::string&) {}
+ExclusiveOpen::~ExclusiveOpen() = default;
 
 unsigned long current_process_id() { return static_cast<unsigned long>(getpid()); }
 

@@ -53,6 +53,22 @@ private:
 // no such header.
 std::map<std::string, int> linux_key_codes();
 
+// The file opened for this process alone, as a program that shares it with
+// no one: Windows refuses every other open of it while this lives. POSIX has
+// no such open: `exists()` says so.
+class ExclusiveOpen {
+public:
+    static bool exists();
+    explicit ExclusiveOpen(const std::string& path);
+    ~ExclusiveOpen();
+    ExclusiveOpen(const ExclusiveOpen&) = delete;
+    ExclusiveOpen& operator=(const ExclusiveOpen&) = delete;
+    bool held() const { return handle_ != nullptr; }
+
+private:
+    void* handle_ = nullptr;
+};
+
 // This process's id, as the file layer writes it into its temporary files.
 unsigned long current_process_id();
 
