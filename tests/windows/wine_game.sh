@@ -24,14 +24,7 @@ export SDL_AUDIODRIVER=dummy
 
 dir="$work/twice"
 cp -R "$game_data" "$dir"
-before=$(volume "$dir")
-run_changing_volume "$dir" F4
-lowered=$(volume "$dir")
-[ "$lowered" -lt "$before" ] || fail "F4: the volume saved is $lowered, not below $before: the file was not replaced"
-run_changing_volume "$dir" F3
-raised=$(volume "$dir")
-[ "$raised" -gt "$lowered" ] || fail "F3: the volume saved is $raised, not above $lowered: the second save failed"
-[ "$(wc -c <"$dir/dat/wdcnf.gxf" | tr -d ' ')" -eq 70 ] || fail "the settings file changed its length"
+save_twice "$dir"
 echo "wine_game.sh: saved twice over the file before: volume $before, $lowered, $raised"
 
 # A missing sprite sheet: the one line comes in a box titled wendrix2.

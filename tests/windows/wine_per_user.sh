@@ -54,15 +54,7 @@ $run_as rm -rf "$user_folder"
 snapshot() { (cd "$folder" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort) >"$1"; }
 snapshot "$work/before.files"
 
-shipped=$(volume "$folder")
-run_changing_volume "$folder" F4
-[ -f "$user_folder/dat/wdcnf.gxf" ] || fail "F4: no settings file in $user_folder"
-lowered=$(volume "$user_folder")
-[ "$lowered" -lt "$shipped" ] || fail "F4: the volume saved is $lowered, not below the folder's $shipped"
-run_changing_volume "$folder" F3
-raised=$(volume "$user_folder")
-[ "$raised" -gt "$lowered" ] || fail "F3: the volume saved is $raised, not above $lowered: the second save failed"
-[ "$(wc -c <"$user_folder/dat/wdcnf.gxf" | tr -d ' ')" -eq 70 ] || fail "the settings file changed its length"
+save_twice "$folder" "$user_folder"
 grep -q '^display' "$user_folder/wendrix2.cfg" || fail "no options file in $user_folder"
 # The lock lives beside the settings it guards, and goes with the game.
 ! grep -q "cannot lock" "$folder.log" || fail "the lock was not taken: $(grep "cannot lock" "$folder.log")"
@@ -71,4 +63,4 @@ snapshot "$work/after.files"
 cmp -s "$work/before.files" "$work/after.files" ||
     fail "something was written beside the .exe: $(diff "$work/before.files" "$work/after.files" || true)"
 $run_as /usr/lib/wine/wineserver -k 2>/dev/null || true
-echo "wine_per_user.sh: as $player in a folder it cannot write: volume $shipped, $lowered, $raised saved in LOCALAPPDATA, the folder untouched"
+echo "wine_per_user.sh: as $player in a folder it cannot write: volume $before, $lowered, $raised saved in LOCALAPPDATA, the folder untouched"

@@ -26,3 +26,20 @@ run_changing_volume() {
     hold Escape 0.3
     wait_for_clean_exit "volume $2"
 }
+
+# save_twice DIR [SETTINGS_DIR]: the game in DIR saves its settings twice in
+# a row over the file before, in SETTINGS_DIR (DIR by default), the first
+# time over a copy of DIR's: the volume lowered with F4, then raised with F3,
+# the file's length kept. The volumes in $before, $lowered and $raised.
+save_twice() {
+    settings_dir=${2:-$1}
+    before=$(volume "$1")
+    run_changing_volume "$1" F4
+    [ -f "$settings_dir/dat/wdcnf.gxf" ] || fail "F4: no settings file in $settings_dir"
+    lowered=$(volume "$settings_dir")
+    [ "$lowered" -lt "$before" ] || fail "F4: the volume saved is $lowered, not below $before: the file was not replaced"
+    run_changing_volume "$1" F3
+    raised=$(volume "$settings_dir")
+    [ "$raised" -gt "$lowered" ] || fail "F3: the volume saved is $raised, not above $lowered: the second save failed"
+    [ "$(wc -c <"$settings_dir/dat/wdcnf.gxf" | tr -d ' ')" -eq 70 ] || fail "the settings file changed its length"
+}
