@@ -2,7 +2,8 @@
 # The portable zip unpacked into a folder its player may not write to, as
 # under Program Files: the game plays with its data read from beside the
 # .exe, its settings (saved twice in a row) and options go to
-# %LOCALAPPDATA%\Wendrix2, and nothing is written beside the .exe. Wine keeps
+# %LOCALAPPDATA%\Wendrix2, Sonvale switches the sound in that settings
+# file, and nothing is written beside the .exe. Wine keeps
 # to the Unix permissions of the files, not to Windows' read-only attribute
 # or access lists, and root may write anything: so the folder is one the
 # game's user cannot write, and a root test plays it as the user nobody,
@@ -56,6 +57,19 @@ snapshot "$work/before.files"
 
 save_twice "$folder" "$user_folder"
 grep -q '^display' "$user_folder/wendrix2.cfg" || fail "no options file in $user_folder"
+# Sonvale takes the same settings file: Space unchecks the sound, Return
+# confirms, and byte 5 of the player's own file is 0.
+sound_switch() { od -An -tu1 -j5 -N1 "$user_folder/dat/wdcnf.gxf" | tr -d ' '; }
+[ "$(sound_switch)" -eq 1 ] || fail "sonvale: the sound is not on before it runs"
+(cd "$folder" && exec timeout $((5 * e2e_limit)) $run_as "$wine" "$folder/sonvale.exe") >"$work/sonvale.log" 2>&1 &
+pid=$!
+sonvale=$(find_window --onlyvisible --name '^Sonvale$') || fail "sonvale: no window titled Sonvale within $e2e_limit s"
+wait_until_painted "$sonvale" "$work/sonvale.png" 2 || fail "sonvale: its window was not painted within $e2e_limit s"
+xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
+tap space
+tap Return
+wait_for_clean_exit sonvale
+[ "$(sound_switch)" -eq 0 ] || fail "sonvale: byte 5 of $user_folder/dat/wdcnf.gxf is $(sound_switch), not 0"
 # The lock lives beside the settings it guards, and goes with the game.
 ! grep -q "cannot lock" "$folder.log" || fail "the lock was not taken: $(grep "cannot lock" "$folder.log")"
 [ ! -e "$user_folder/wendrix2.lock" ] || fail "the lock file outlived the game"
@@ -63,4 +77,4 @@ snapshot "$work/after.files"
 cmp -s "$work/before.files" "$work/after.files" ||
     fail "something was written beside the .exe: $(diff "$work/before.files" "$work/after.files" || true)"
 $run_as /usr/lib/wine/wineserver -k 2>/dev/null || true
-echo "wine_per_user.sh: as $player in a folder it cannot write: volume $before, $lowered, $raised saved in LOCALAPPDATA, the folder untouched"
+echo "wine_per_user.sh: as $player in a folder it cannot write: volume $before, $lowered, $raised and the sound switch saved in LOCALAPPDATA, the folder untouched"
