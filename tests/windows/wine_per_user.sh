@@ -61,14 +61,7 @@ grep -q '^display' "$user_folder/wendrix2.cfg" || fail "no options file in $user
 # confirms, and byte 5 of the player's own file is 0.
 sound_switch() { od -An -tu1 -j5 -N1 "$user_folder/dat/wdcnf.gxf" | tr -d ' '; }
 [ "$(sound_switch)" -eq 1 ] || fail "sonvale: the sound is not on before it runs"
-(cd "$folder" && exec timeout $((5 * e2e_limit)) $run_as "$wine" "$folder/sonvale.exe") >"$work/sonvale.log" 2>&1 &
-pid=$!
-sonvale=$(find_window --onlyvisible --name '^Sonvale$') || fail "sonvale: no window titled Sonvale within $e2e_limit s"
-wait_until_painted "$sonvale" "$work/sonvale.png" 2 || fail "sonvale: its window was not painted within $e2e_limit s"
-xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
-tap space
-tap Return
-wait_for_clean_exit sonvale
+sonvale_sound_off "$folder" $run_as "$wine" "$folder/sonvale.exe"
 [ "$(sound_switch)" -eq 0 ] || fail "sonvale: byte 5 of $user_folder/dat/wdcnf.gxf is $(sound_switch), not 0"
 # The lock lives beside the settings it guards, and goes with the game.
 ! grep -q "cannot lock" "$folder.log" || fail "the lock was not taken: $(grep "cannot lock" "$folder.log")"

@@ -128,6 +128,24 @@ wait_until_painted() {
     return 1
 }
 
+# sonvale_sound_off DIR COMMAND...: Sonvale, run by COMMAND in DIR, into
+# $pid: Space unchecks the sound, Return confirms, and it ends with exit
+# code 0.
+sonvale_sound_off() {
+    sonvale_dir=$1
+    shift
+    (cd "$sonvale_dir" && exec timeout $((5 * e2e_limit)) "$@") >"$work/sonvale.log" 2>&1 &
+    pid=$!
+    sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
+        fail "sonvale: no window titled Sonvale appeared while it ran, within $e2e_limit s"
+    # Windows draws the dialog in a few flat greys, without smoothed text.
+    wait_until_painted "$sonvale" "$work/sonvale.png" 4 || fail "sonvale: its window was not painted within $e2e_limit s"
+    xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
+    tap space
+    tap Return
+    wait_for_clean_exit sonvale
+}
+
 # wait_for_clean_exit NAME: $pid ends within the limit with exit code 0, or
 # the script fails.
 wait_for_clean_exit() {
