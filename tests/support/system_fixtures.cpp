@@ -138,7 +138,8 @@ Child::Child(const ChildRole& role, const std::string& argument) {
         }
         program.resize(program.size() * 2);
     }
-    std::wstring command_line = L"\"" + program + L"\"";
+    // Should no role take the copy, it runs no test either.
+    std::wstring command_line = L"\"" + program + L"\" --gtest_filter=-*";
     SetEnvironmentVariableW(role_variable, wide(role.name).c_str());
     SetEnvironmentVariableW(argument_variable, wide(argument).c_str());
     STARTUPINFOW startup{};
