@@ -25,12 +25,14 @@ begin_work wine_per_user.sh
 wine=${WENDRIX2_EMULATOR:-/usr/lib/wine/wine64}
 export SDL_AUDIODRIVER=dummy
 
-# The folder: unpacked by this user, readable by all, writable by none but
-# root.
+# The folder: unpacked by this user, readable by all, writable by none (but
+# root), its files read-only as Wine shows such files to Windows programs.
 chmod 755 "$work"
 (cd "$work" && unzip -q "$zip")
 folder=$work/Wendrix2
 build=$folder
+chmod -R a-w "$folder"
+trap 'code=$?; chmod -R u+w "$folder"; (exit "$code"); end_work' EXIT
 if [ "$(id -u)" = 0 ]; then
     player=nobody
     mkdir -p "$prefix"
@@ -38,8 +40,6 @@ if [ "$(id -u)" = 0 ]; then
     run_as="setpriv --reuid=$player --regid=$(id -g "$player") --clear-groups env HOME=$prefix WINEPREFIX=$prefix"
 else
     player=$(id -un)
-    chmod -R a-w "$folder"
-    trap 'code=$?; chmod -R u+w "$folder"; (exit "$code"); end_work' EXIT
     run_as="env WINEPREFIX=$prefix"
 fi
 if [ ! -f "$prefix/.wendrix2-ready" ]; then
