@@ -1,5 +1,6 @@
 // The file layer over real files: what stands in a file's place, links,
-// permissions, a full disk, a writer killed part-way and writers at once.
+// permissions, a full disk, a file another program holds, a writer killed
+// part-way and writers at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
