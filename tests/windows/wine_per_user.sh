@@ -35,9 +35,17 @@ chmod -R a-w "$folder"
 trap 'code=$?; chmod -R u+w "$folder"; (exit "$code"); end_work' EXIT
 if [ "$(id -u)" = 0 ]; then
     player=nobody
+    as_player="setpriv --reuid=$player --regid=$(id -g "$player") --clear-groups"
     mkdir -p "$prefix"
     chown "$player" "$prefix"
-    run_as="setpriv --reuid=$player --regid=$(id -g "$player") --clear-groups env HOME=$prefix WINEPREFIX=$prefix"
+    # A prefix the player cannot reach (a checkout in root's home) is made
+    # afresh beside the folder.
+    if ! $as_player test -w "$prefix"; then
+        prefix=$work/prefix
+        mkdir "$prefix"
+        chown "$player" "$prefix"
+    fi
+    run_as="$as_player env HOME=$prefix WINEPREFIX=$prefix"
 else
     player=$(id -un)
     run_as="env WINEPREFIX=$prefix"
