@@ -207,10 +207,18 @@ ProcessEnd run_process(const std::vector<std::string>& args, const std::string& 
     startup.hStdOutput = log;
     startup.hStdError = log;
     PROCESS_INFORMATION process{};
-    const bool spawned = log != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                        &process);
-    const DWORD error = GetLastError();
+    // Wine fails a start now and then on a busy machine with its internal
+    // error, before the program runs: such a start is made again.
+    bool spawned = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && log != INVALID_HANDLE_VALUE && !spawned; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        spawned = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process);
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) break;
+    }
+    if (log == INVALID_HANDLE_VALUE) error = GetLastError();
     if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
     if (!spawned) {
         end.log = (log == INVALID_HANDLE_VALUE ? "cannot make the log " + log_path : "cannot start " + args[0]) +

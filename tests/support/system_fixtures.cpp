@@ -145,8 +145,15 @@ Child::Child(const ChildRole& role, const std::string& argument) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const bool made = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                     nullptr, &startup, &process);
+    // Wine fails a start now and then on a busy machine with its internal
+    // error, before the program runs: such a start is made again.
+    bool made = false;
+    for (int attempt = 0; attempt < 5 && !made; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        made = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process);
+        if (!made && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
     SetEnvironmentVariableW(role_variable, nullptr);
     SetEnvironmentVariableW(argument_variable, nullptr);
     if (!made) return;
