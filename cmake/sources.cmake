@@ -55,5 +55,6 @@ set(WENDRIX2_SETUP_PAGES_SOURCES ${WENDRIX2_ROOT}/src/setup/setup_pages.cpp)
 set(WENDRIX2_SETUP_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/setup/main.cpp ${WENDRIX2_ROOT}/src/setup/setup_window.cpp
     ${WENDRIX2_SETUP_PAGES_SOURCES})
 set(WENDRIX2_SETUP_WIN32_SOURCES ${WENDRIX2_ROOT}/src/setup/setup_win32_main.cpp
-    ${WENDRIX2_ROOT}/src/setup/setup_win32.cpp ${WENDRIX2_ROOT}/src/setup/win32_key_codes.cpp
-    ${WENDRIX2_ROOT}/src/setup/setup_win32.rc ${WENDRIX2_SETUP_PAGES_SOURCES})
+    ${WENDRIX2_ROOT}/src/setup/setup_win32.cpp ${WENDRIX2_ROOT}/src/setup/setup_win32.rc ${WENDRIX2_SETUP_PAGES_SOURCES})
+# On Windows its library also reads Win32's key messages, for the sheet and its tests.
+set(WENDRIX2_SETUP_WIN32_KEYS_SOURCES ${WENDRIX2_ROOT}/src/setup/win32_key_codes.cpp)

@@ -5,7 +5,6 @@
 
 #include "formats/settings_layout.h"
 #include "input/input.h"
-#include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/setup_choices.h"
 
 SetupPages open_setup_pages(const SetupFiles& files) {
@@ -117,11 +116,39 @@ std::string choose_default_joy(Bindings& bindings) {
     return "The game's own controller codes: buttons 0 to 3, then the stick.";
 }
 
+namespace {
+
+// The first code that holds its action as the game reads the controller, or -1.
 int held_joy_code(const JoystickState& state) {
     for (uint32_t code : joy_choices()) {
         if (joystick_contribution(state, code) != 0) return static_cast<int>(code);
     }
     return -1;
+}
+
+}  // namespace
+
+ControllerLook look_at_controller(JoystickWatch& watch, ControllerWait& wait, Bindings& bindings) {
+    ControllerLook look;
+    JoystickState state;
+    const bool attached = read_joystick_watch(watch, state);
+    const std::string name = attached ? joystick_watch_name(watch) : "";
+    if (name != wait.shown_name && wait.action < 0) {
+        wait.shown_name = name;
+        look.status = attached ? joy_connected_text(name) : joy_none_connected_text();
+    }
+    if (wait.action < 0 || !attached) return look;
+    const int code = held_joy_code(state);
+    if (code < 0) {
+        wait.released = true;
+    } else if (wait.released) {
+        const int action = wait.action;
+        wait.action = -1;
+        bindings.joy[action] = static_cast<uint32_t>(code);
+        look.bound = true;
+        look.status = joy_bound_text(action, static_cast<uint32_t>(code));
+    }
+    return look;
 }
 
 // ---- Display ----
@@ -136,9 +163,17 @@ int spun_number(const PortOptionRow& row, int before, int value) {
 
 std::string zero_pair_text(const PortOptionRow& row) { return std::string("0 x 0 (default): ") + row.zero_means; }
 
-std::string put_shown_value(PortOptions& options, const PortOptionRow& row, const std::string& value) {
-    if (set_option(options, row.key, value)) return "";
-    return std::string(row.key) + " takes " + option_values(row.key) + ", not " + value;
+std::string read_shown_options(const PortOptions& loaded, PortOptions& options,
+                               const std::function<std::optional<std::string>(size_t)>& shown) {
+    options = loaded;
+    for (size_t i = 0; i < std::size(port_option_table); ++i) {
+        const std::optional<std::string> value = shown(i);
+        if (value && !set_option(options, port_option_table[i].key, *value)) {
+            return std::string(port_option_table[i].key) + " takes " + option_values(port_option_table[i].key) +
+                   ", not " + *value;
+        }
+    }
+    return "";
 }
 
 // ---- OK ----

@@ -5,13 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "input/key_names.h"
-#include "platform/platform.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
+#include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/bindings_file.h"
 #include "setup/setup_save.h"
 
@@ -65,8 +67,19 @@ std::string joy_waiting_text(int action);
 std::string joy_stopped_text();
 std::string joy_bound_text(int action, uint32_t code);
 std::string choose_default_joy(Bindings& bindings);
-// The first code that holds its action as the game reads the controller, or -1.
-int held_joy_code(const JoystickState& state);
+// The Controller page's wait for a press: the action waiting (-1: none),
+// whether nothing was held since the wait began, the controller's name shown.
+struct ControllerWait {
+    int action = -1;
+    bool released = false;
+    std::string shown_name = "?";
+};
+// One look at the controller: a code newly held binds the waiting action.
+struct ControllerLook {
+    bool bound = false;
+    std::string status;  // "" when the status line stays as it is
+};
+ControllerLook look_at_controller(JoystickWatch& watch, ControllerWait& wait, Bindings& bindings);
 
 // ---- Display ----
 // A number row's value after its spin moved from `before` to `value`: from 0
@@ -75,8 +88,11 @@ int held_joy_code(const JoystickState& state);
 int spun_number(const PortOptionRow& row, int before, int value);
 // "0 x 0 (default): ..." under a pair of numbers.
 std::string zero_pair_text(const PortOptionRow& row);
-// Puts the value a page shows into `options`; "" or why the file would refuse it.
-std::string put_shown_value(PortOptions& options, const PortOptionRow& row, const std::string& value);
+// The options as the page shows them, through the same setter as the file:
+// `shown(i)` is the value row i's controls show, none where the page has no
+// controls for the row. "" or the first value the options file would refuse.
+std::string read_shown_options(const PortOptions& loaded, PortOptions& options,
+                               const std::function<std::optional<std::string>(size_t)>& shown);
 
 // ---- OK ----
 // Saves what differs from the files and takes what was saved as what they

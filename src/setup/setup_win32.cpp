@@ -46,11 +46,9 @@ struct SetupSheet {
 
     HWND joy_lists[8] = {};
     HWND joy_status = nullptr;
-    int joy_action = no_action;  // the action waiting for a controller press
-    bool joy_released = false;   // nothing was held since the wait began
+    ControllerWait joy_wait;
     bool filling_lists = false;
     JoystickWatch* watch = nullptr;
-    std::string joystick_name = "?";
 
     // The Display page's controls of each port option, by its row: a radio
     // button for each choice, or one list, check box or number field.
@@ -194,15 +192,16 @@ bool take_key_message(SetupSheet& sheet, UINT virtual_key, LPARAM flags) {
         if (released) sheet.taken_key = 0;
         return true;
     }
-    if (sheet.joy_action != no_action && virtual_key == VK_ESCAPE) {
+    if (sheet.joy_wait.action != no_action && virtual_key == VK_ESCAPE) {
         if (!released) {
-            sheet.joy_action = no_action;
+            sheet.joy_wait.action = no_action;
             set_text(sheet.joy_status, joy_stopped_text());
         }
         return true;
     }
     if (sheet.key_action == no_action) return false;
-    if (released) return true;
+    // Print Screen comes as its release alone.
+    if (released && virtual_key != VK_SNAPSHOT) return true;
     const int action = sheet.key_action;
     sheet.taken_key = virtual_key;
     if (virtual_key == VK_ESCAPE) {
@@ -289,36 +288,21 @@ void controller_command(SetupSheet& sheet, int id, int code) {
             SendMessageW(sheet.joy_lists[action], CB_SHOWDROPDOWN, TRUE, 0);
             return;
         }
-        sheet.joy_action = action;
-        sheet.joy_released = false;
+        sheet.joy_wait.action = action;
+        sheet.joy_wait.released = false;
         set_joy_status(sheet, joy_waiting_text(action));
     } else if (id == default_joy_id) {
         const std::string status = choose_default_joy(sheet.pages.bindings);
-        sheet.joy_action = no_action;
+        sheet.joy_wait.action = no_action;
         show_joy(sheet);
         set_joy_status(sheet, status);
     }
 }
 
 void poll_joystick(SetupSheet& sheet) {
-    JoystickState state;
-    const bool attached = read_joystick_watch(*sheet.watch, state);
-    const std::string name = attached ? joystick_watch_name(*sheet.watch) : "";
-    if (name != sheet.joystick_name && sheet.joy_action == no_action) {
-        sheet.joystick_name = name;
-        set_joy_status(sheet, attached ? joy_connected_text(name) : joy_none_connected_text());
-    }
-    if (sheet.joy_action == no_action || !attached) return;
-    const int code = held_joy_code(state);
-    if (code < 0) {
-        sheet.joy_released = true;
-    } else if (sheet.joy_released) {
-        const int action = sheet.joy_action;
-        sheet.joy_action = no_action;
-        sheet.pages.bindings.joy[action] = static_cast<uint32_t>(code);
-        show_joy(sheet);
-        set_joy_status(sheet, joy_bound_text(action, static_cast<uint32_t>(code)));
-    }
+    const ControllerLook look = look_at_controller(*sheet.watch, sheet.joy_wait, sheet.pages.bindings);
+    if (look.bound) show_joy(sheet);
+    if (!look.status.empty()) set_joy_status(sheet, look.status);
 }
 
 // ---- Display ----
@@ -479,19 +463,12 @@ std::string shown_value(const PortOptionRow& row, const std::vector<HWND>& contr
     return "";
 }
 
-// The options as the page shows them, through the same setter as the file;
-// "" or the first value the options file would refuse.
+// The options as the page shows them (read_shown_options).
 std::string shown_options(const SetupSheet& sheet, PortOptions& options) {
-    options = sheet.pages.loaded_options;
-    for (size_t i = 0; i < std::size(port_option_table); ++i) {
-        if (sheet.option_controls[i].empty()) continue;
-        const PortOptionRow& row = port_option_table[i];
-        if (std::string problem = put_shown_value(options, row, shown_value(row, sheet.option_controls[i]));
-            !problem.empty()) {
-            return problem;
-        }
-    }
-    return "";
+    return read_shown_options(sheet.pages.loaded_options, options, [&](size_t i) -> std::optional<std::string> {
+        if (sheet.option_controls[i].empty()) return std::nullopt;
+        return shown_value(port_option_table[i], sheet.option_controls[i]);
+    });
 }
 
 // ---- The sheet ----

@@ -32,11 +32,9 @@ struct SetupWindow {
 
     GtkWidget* joy_combos[8] = {};
     GtkWidget* joy_status = nullptr;
-    int joy_action = no_action;  // the action waiting for a controller press
-    bool joy_released = false;   // nothing was held since the wait began
+    ControllerWait joy_wait;
     bool filling_combos = false;
     JoystickWatch* watch = nullptr;
-    std::string joystick_name = "?";
     guint timer = 0;
 
     // The Display page's widgets of each port option, by its row: a radio
@@ -141,8 +139,8 @@ void on_default_keys(GtkButton*, gpointer data) {
 // does nothing else (Space does not press the focused button).
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    if (setup.joy_action != no_action && event->keyval == GDK_KEY_Escape) {
-        setup.joy_action = no_action;
+    if (setup.joy_wait.action != no_action && event->keyval == GDK_KEY_Escape) {
+        setup.joy_wait.action = no_action;
         set_joy_status(setup, joy_stopped_text());
         return TRUE;
     }
@@ -220,38 +218,23 @@ void on_press_joy(GtkButton* button, gpointer data) {
         gtk_combo_box_popup(GTK_COMBO_BOX(setup.joy_combos[action]));
         return;
     }
-    setup.joy_action = action;
-    setup.joy_released = false;
-    set_joy_status(setup, joy_waiting_text(setup.joy_action));
+    setup.joy_wait.action = action;
+    setup.joy_wait.released = false;
+    set_joy_status(setup, joy_waiting_text(setup.joy_wait.action));
 }
 
 gboolean poll_joystick(gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    JoystickState state;
-    const bool attached = read_joystick_watch(*setup.watch, state);
-    const std::string name = attached ? joystick_watch_name(*setup.watch) : "";
-    if (name != setup.joystick_name && setup.joy_action == no_action) {
-        setup.joystick_name = name;
-        set_joy_status(setup, attached ? joy_connected_text(name) : joy_none_connected_text());
-    }
-    if (setup.joy_action == no_action || !attached) return G_SOURCE_CONTINUE;
-    const int code = held_joy_code(state);
-    if (code < 0) {
-        setup.joy_released = true;
-    } else if (setup.joy_released) {
-        const int action = setup.joy_action;
-        setup.joy_action = no_action;
-        setup.pages.bindings.joy[action] = static_cast<uint32_t>(code);
-        show_joy(setup);
-        set_joy_status(setup, joy_bound_text(action, static_cast<uint32_t>(code)));
-    }
+    const ControllerLook look = look_at_controller(*setup.watch, setup.joy_wait, setup.pages.bindings);
+    if (look.bound) show_joy(setup);
+    if (!look.status.empty()) set_joy_status(setup, look.status);
     return G_SOURCE_CONTINUE;
 }
 
 void on_default_joy(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     const std::string status = choose_default_joy(setup.pages.bindings);
-    setup.joy_action = no_action;
+    setup.joy_wait.action = no_action;
     show_joy(setup);
     set_joy_status(setup, status);
 }
@@ -379,19 +362,12 @@ GtkWidget* display_page(SetupWindow& setup) {
     return grid;
 }
 
-// The options as the page shows them, through the same setter as the file;
-// "" or the first value the options file would refuse.
+// The options as the page shows them (read_shown_options).
 std::string shown_options(const SetupWindow& setup, PortOptions& options) {
-    options = setup.pages.loaded_options;
-    for (size_t i = 0; i < std::size(port_option_table); ++i) {
-        if (setup.option_widgets[i].empty()) continue;
-        const PortOptionRow& row = port_option_table[i];
-        if (std::string problem = put_shown_value(options, row, shown_value(row, setup.option_widgets[i]));
-            !problem.empty()) {
-            return problem;
-        }
-    }
-    return "";
+    return read_shown_options(setup.pages.loaded_options, options, [&](size_t i) -> std::optional<std::string> {
+        if (setup.option_widgets[i].empty()) return std::nullopt;
+        return shown_value(port_option_table[i], setup.option_widgets[i]);
+    });
 }
 
 // ---- Saving ----
