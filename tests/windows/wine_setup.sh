@@ -2,11 +2,13 @@
 # The Windows setup tool in Wine on a virtual X server, as a person uses it:
 # a real click on Change and Space binds fire, another on Change and keypad
 # Enter (an extended key) binds jump, the Display tab clicked and the Right
-# key choose "In a window", a click on OK saves: only bytes 6 to 69 of the
-# settings file change and wendrix2.cfg says display = window. The page's
+# key choose "In a window", the Up key spins the window's size from 0 to
+# 640 x 480, a click on OK saves: only bytes 6 to 69 of the settings file
+# change and wendrix2.cfg holds the window and its size. The page's
 # rows are checked on the screenshots: only the two rebound rows change.
 # Escape while a key is awaited keeps the key, a second closes the sheet
-# with nothing saved. Then the command line under Wine: --set and --show,
+# with nothing saved. Without a settings file a box says so, and OK says in
+# another why nothing was saved. Then the command line under Wine: --set and --show,
 # --bind, a bad argument.
 # Buttons and tabs are found on the screenshots by their borders, not at
 # fixed places.
@@ -149,7 +151,13 @@ click_tab keys-bound 3 display
 tap Tab
 tap Right
 shoot_change display-window display
-click_ok display-window
+# The window size spins up from 0 straight to the picture's own size.
+tap Tab
+tap Up
+tap Tab
+tap Up
+shoot_change display-spun display-window
+click_ok display-spun
 wait_for_clean_exit keys
 [ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "keys: the settings file changed its length"
 cmp -s -n 6 "$work/before.gxf" "$settings" || fail "keys: bytes 0 to 5 changed"
@@ -157,7 +165,9 @@ cmp -s -n 6 "$work/before.gxf" "$settings" || fail "keys: bytes 0 to 5 changed"
 [ "$(binding 1)" = 156 ] || fail "keys: jump is $(binding 1), not keypad Enter (156)"
 cmp -s -i 14 "$work/before.gxf" "$settings" || fail "keys: bindings other than fire and jump changed"
 grep -q '^display = window' "$dir/wendrix2.cfg" || fail "display: wendrix2.cfg does not say display = window"
-echo "wine_setup.sh: Change + Space, Change + keypad Enter, In a window, OK: the keys and the option saved"
+grep -q '^window_width = 640$' "$dir/wendrix2.cfg" && grep -q '^window_height = 480$' "$dir/wendrix2.cfg" ||
+    fail "display: the spun size is not 640 x 480: $(grep '^window_' "$dir/wendrix2.cfg")"
+echo "wine_setup.sh: Change + Space, Change + keypad Enter, In a window, 640 x 480 spun, OK: all of it saved"
 
 # ==== 2. Escape keeps the awaited key, a second Escape closes the sheet ====
 cp "$settings" "$work/before-escape.gxf"
@@ -173,7 +183,61 @@ cmp -s "$work/before-escape.gxf" "$settings" || fail "escape: the settings file 
 cmp -s "$work/before-escape.cfg" "$dir/wendrix2.cfg" || fail "escape: wendrix2.cfg changed"
 echo "wine_setup.sh: Escape keeps the key awaited, then closes the sheet with nothing saved"
 
-# ==== 3. The command line under Wine ====
+# ==== 3. No settings file: a box says so, OK shows why in another and makes none ====
+# other_box NAME: the id of a visible window of the tool's name other than
+# the sheet, polled within the limit.
+other_box() {
+    until_time=$(deadline)
+    while :; do
+        box=$(xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -v "^$sheet\$" | head -n 1 || true)
+        [ -z "$box" ] || { echo "$box"; return 0; }
+        seconds_left "$until_time" || fail "$1: no message box within $e2e_limit s"
+        kill -0 "$pid" 2>/dev/null || fail "$1: the tool ended instead"
+        sleep 0.2
+    done
+}
+# close_box NAME BOX: Return in the box, which then goes.
+close_box() {
+    wait_until_painted "$2" "$work/$1.png" 4 || fail "$1: the box shows nothing"
+    xdo windowfocus --sync "$2" || fail "$1: the box cannot take the focus"
+    tap Return
+    until_time=$(deadline)
+    while xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -qx "$2"; do
+        seconds_left "$until_time" || fail "$1: Return left the box open for $e2e_limit s"
+        sleep 0.1
+    done
+}
+rm "$settings"
+(cd "$dir" && exec timeout $((5 * e2e_limit)) "$wine" "$setup") >"$work/setup.log" 2>&1 &
+pid=$!
+# The sheet and the notice over it: the sheet is the larger.
+until_time=$(deadline)
+while [ "$(xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | wc -l)" -lt 2 ]; do
+    seconds_left "$until_time" || fail "missing: no sheet and notice within $e2e_limit s"
+    kill -0 "$pid" 2>/dev/null || fail "missing: the tool ended"
+    sleep 0.2
+done
+sheet=$(for window in $(xdo search --onlyvisible --name '^Wendrix2 Setup$'); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "$((WIDTH * HEIGHT)) $window"
+done | sort -n | tail -n 1 | cut -d' ' -f2)
+close_box missing-notice "$(other_box missing-notice)"
+wid=$sheet
+xdo windowfocus --sync "$wid" || fail "missing: the sheet cannot take the focus"
+wait_for_new_picture "$wid" "$work/missing.png" || fail "missing: the sheet did not settle"
+y=$(buttons_in_column "$work/missing.png" 26 | tail -n 1)
+[ -n "$y" ] || fail "missing: no Laptop keys button on the screenshot"
+click_at missing 26 "$y" missing-chosen
+click_ok missing-chosen
+close_box missing-message "$(other_box missing-message)"
+xdo windowfocus --sync "$wid" || fail "missing: the sheet cannot take the focus again"
+tap Escape
+wait_for_clean_exit missing
+[ ! -e "$settings" ] || fail "missing: the tool made dat/wdcnf.gxf"
+echo "wine_setup.sh: without a settings file a box says so, OK says why and makes none"
+cp "$game_data/dat/wdcnf.gxf" "$settings"
+
+# ==== 4. The command line under Wine ====
 # cli NAME EXIT ARGUMENTS...: the program's output, without Windows' line ends, in $work/NAME.out.
 cli() {
     name=$1 expected=$2
@@ -185,7 +249,7 @@ cli() {
 }
 cli set-show 0 --set display=fullscreen --set volume_overlay=on --show
 grep -q '^  display = fullscreen  (default fullscreen)$' "$work/set-show.out" || fail "--show: display is not fullscreen"
-grep -q '^  fire     Space ' "$work/set-show.out" || fail "--show: fire is not Space: $(cat "$work/set-show.out")"
+grep -q '^  fire     Keypad 1 ' "$work/set-show.out" || fail "--show: fire is not keypad 1: $(cat "$work/set-show.out")"
 grep -q '^display = fullscreen' "$dir/wendrix2.cfg" && grep -q '^volume_overlay = on' "$dir/wendrix2.cfg" ||
     fail "--set: wendrix2.cfg does not hold what was set"
 cp "$settings" "$work/before-bind.gxf"
