@@ -53,7 +53,6 @@ struct SetupSheet {
     // The Display page's controls of each port option, by its row: a radio
     // button for each choice, or one list, check box or number field.
     std::vector<HWND> option_controls[std::size(port_option_table)];
-    int option_before[std::size(port_option_table)] = {};  // a number field's value before its spin moved
 };
 
 // The keyboard hook has no argument of its own: it finds the sheet here
@@ -203,7 +202,7 @@ bool take_key_message(SetupSheet& sheet, UINT virtual_key, LPARAM flags) {
     // Print Screen comes as its release alone.
     if (released && virtual_key != VK_SNAPSHOT) return true;
     const int action = sheet.key_action;
-    sheet.taken_key = virtual_key;
+    sheet.taken_key = released ? 0 : virtual_key;
     if (virtual_key == VK_ESCAPE) {
         sheet.key_action = no_action;
         set_text(sheet.key_status, key_kept_text(sheet.pages.bindings, action));
@@ -371,7 +370,6 @@ int add_option_controls(SetupSheet& sheet, HWND page, size_t index, int x, int y
                                     0, 0, 0, 0, id + 1);
             SendMessageW(spin, UDM_SETRANGE32, 0, row.largest);
             SendMessageW(spin, UDM_SETPOS32, 0, row.get(sheet.pages.loaded_options));
-            sheet.option_before[index] = row.get(sheet.pages.loaded_options);
             controls.push_back(field);
             return SETUP_BUTTON_HEIGHT - 2;
         }
@@ -414,7 +412,6 @@ const PortOptionRow* number_row_of(int id, size_t& index) {
 }
 
 void show_number(SetupSheet& sheet, size_t index, int value) {
-    sheet.option_before[index] = value;
     set_text(sheet.option_controls[index].front(), std::to_string(value));
 }
 
