@@ -9,7 +9,7 @@
 # Escape while a key is awaited keeps the key, a second closes the sheet
 # with nothing saved. Without a settings file a box says so, and OK says in
 # another why nothing was saved. Then the command line under Wine: --set and --show,
-# --bind, a bad argument.
+# --bind, a bad argument. Last, the clicks again under a window manager.
 # Buttons and tabs are found on the screenshots by their borders, not at
 # fixed places.
 # Usage: sh wine_setup.sh WINDOWS_BUILD_DIR GAME_DIR (Wine's set-up in the environment, as scripts/test-windows makes it)
@@ -262,3 +262,24 @@ cli bad 2 --bind fire=Escape
 grep -q 'Escape cannot be bound' "$work/bad.out" || fail "bad: no reason given: $(cat "$work/bad.out")"
 cmp -s "$work/before-bad.gxf" "$settings" || fail "bad: the settings file changed"
 echo "wine_setup.sh: --set, --show, --bind and a refused key on the command line"
+
+# ==== 5. The same clicks with a window manager: Debian's openbox ====
+if command -v openbox >/dev/null 2>&1; then
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    end_with_script "$wm"
+    fresh_game_dir
+    cp "$settings" "$work/before-wm.gxf"
+    start_setup openbox
+    click_change openbox 1 openbox-waiting
+    # Return while a key is awaited is that key, not OK.
+    tap Return
+    shoot_change openbox-bound openbox-waiting
+    click_ok openbox-bound
+    wait_for_clean_exit openbox
+    kill "$wm" 2>/dev/null || true
+    [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
+    cmp -s -n 6 "$work/before-wm.gxf" "$settings" && cmp -s -i 10 "$work/before-wm.gxf" "$settings" ||
+        fail "openbox: bytes other than fire's changed"
+    echo "wine_setup.sh: under openbox, Change + Return and a click on OK bind fire to Return"
+fi
