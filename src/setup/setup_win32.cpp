@@ -5,8 +5,10 @@
 #include <prsht.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/port/port_option_table.h"

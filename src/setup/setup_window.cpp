@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "formats/settings_layout.h"
-#include "input/input.h"
 #include "input/key_names.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
