@@ -44,7 +44,8 @@ std::string key_waiting_text(const Bindings& bindings, int action) {
 }
 
 std::string key_kept_text(const Bindings& bindings, int action) {
-    return std::string(action_names[action].id) + " stays on " + key_text(bindings.key[action]) + ".";
+    return std::string(action_names[action].id) + " stays on " + key_text(bindings.key[action]) +
+           " (Escape cannot be bound: " + reserved_key_reason(key_escape, false) + ").";
 }
 
 KeyTaken take_key(Bindings& bindings, int action, const KeyName* key, bool screenshot_key) {
