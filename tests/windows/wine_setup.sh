@@ -9,7 +9,7 @@
 # Escape while a key is awaited keeps the key, a second closes the sheet
 # with nothing saved. Without a settings file a box says so, and OK says in
 # another why nothing was saved. Then the command line under Wine: --set and --show,
-# --bind, a bad argument. Last, the clicks again under a window manager.
+# --bind, a bad argument. Last, under a window manager, the keyboard alone.
 # Buttons and tabs are found on the screenshots by their borders, not at
 # fixed places.
 # Usage: sh wine_setup.sh WINDOWS_BUILD_DIR GAME_DIR (Wine's set-up in the environment, as scripts/test-windows makes it)
@@ -65,25 +65,31 @@ borders() {
 }
 
 # buttons_in_column PICTURE X: the middle row of each push button the column
-# X crosses, top to bottom: two borders 15 to 40 pixels apart.
+# X crosses, top to bottom: two borders 15 to 40 pixels apart, a border being
+# a row grey for 9 pixels around X (the strokes of smoothed text are shorter).
 buttons_in_column() {
-    borders "$1" "1x100000+$2+0" | awk '
-        { b[n++] = $1 }
-        END { for (i = 0; i + 1 < n; i++) if (b[i + 1] - b[i] >= 15 && b[i + 1] - b[i] <= 40) { print int((b[i] + b[i + 1]) / 2); i++ } }'
+    convert "$1" -crop "9x100000+$(($2 - 4))+0" +repage -colorspace Gray -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\).*/\2 \3/p' | awk '
+        $2 >= 100 && $2 <= 215 { grey[$1]++ }
+        END {
+            for (y = 0; y in grey || y < 2000; y++) if (grey[y] == 9 && !(y - 1 in line)) { line[y] = 1; b[n++] = y }
+                else if (grey[y] == 9) line[y] = 1
+            for (i = 0; i + 1 < n; i++) if (b[i + 1] - b[i] >= 15 && b[i + 1] - b[i] <= 40) { print int((b[i] + b[i + 1]) / 2); i++ }
+        }'
 }
 
 # tab_middle PICTURE N: the middle of the Nth tab, as "X Y" on two lines:
-# along a row 8 pixels above the page's frame (the first row grey across
-# more than half the sheet), the tabs' edges.
+# along a row 3 pixels above the page's frame (the first row grey across
+# more than half the sheet), below the tabs' texts, the tabs' edges.
 tab_middle() {
     frame=$(convert "$1" -colorspace Gray -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\).*/\1 \2 \3/p' | awk -v width="$(identify -format '%w' "$1")" '
             $3 >= 100 && $3 <= 215 { grey[$2]++ }
             END { for (y = 0; y in grey || y < 100; y++) if (grey[y] > width / 2) { print y; exit } }')
     [ -n "$frame" ] || fail "$1: no page frame found under the tabs"
-    borders "$1" "$(identify -format '%w' "$1")x1+0+$((frame - 8))" | awk -v n="$2" '
+    borders "$1" "$(identify -format '%w' "$1")x1+0+$((frame - 3))" | awk -v n="$2" '
         { e[count++] = $1 } END { if (n < count) print int((e[n - 1] + e[n]) / 2) }'
-    echo "$((frame - 8))"
+    echo "$((frame - 3))"
 }
 
 # click_at NAME X Y [EFFECT]: a real click at X, Y of the sheet; with EFFECT,
@@ -101,10 +107,11 @@ click_change() {
     [ "$count" -eq 9 ] || fail "$1: the right-hand column crosses $count buttons, not 8 Change and Cancel"
     click_at "$1" "$(right_column "$1")" "$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | sed -n "$2p")" "$3"
 }
-# click_ok NAME: OK, the first of the two buttons along the bottom row.
+# click_ok NAME: OK, the first of the two buttons along the bottom row
+# (crossed above the buttons' texts).
 click_ok() {
     y=$(buttons_in_column "$work/$1.png" "$(right_column "$1")" | tail -n 1)
-    x=$(borders "$work/$1.png" "$(identify -format '%w' "$work/$1.png")x1+0+$y" | awk '
+    x=$(borders "$work/$1.png" "$(identify -format '%w' "$work/$1.png")x1+0+$((y - 7))" | awk '
         { e[n++] = $1 } END { if (n == 4) print int((e[0] + e[1]) / 2) }')
     [ -n "$x" ] || fail "$1: no OK and Cancel along the bottom row"
     click_at "$1" "$x" "$y"
@@ -225,9 +232,10 @@ close_box missing-notice "$(other_box missing-notice)"
 wid=$sheet
 xdo windowfocus --sync "$wid" || fail "missing: the sheet cannot take the focus"
 wait_for_new_picture "$wid" "$work/missing.png" || fail "missing: the sheet did not settle"
-y=$(buttons_in_column "$work/missing.png" 26 | tail -n 1)
+# The column 40 pixels in crosses the page's buttons, Laptop keys last.
+y=$(buttons_in_column "$work/missing.png" 40 | tail -n 1)
 [ -n "$y" ] || fail "missing: no Laptop keys button on the screenshot"
-click_at missing 26 "$y" missing-chosen
+click_at missing 40 "$y" missing-chosen
 click_ok missing-chosen
 close_box missing-message "$(other_box missing-message)"
 xdo windowfocus --sync "$wid" || fail "missing: the sheet cannot take the focus again"
@@ -263,16 +271,15 @@ grep -q 'Escape cannot be bound' "$work/bad.out" || fail "bad: no reason given: 
 cmp -s "$work/before-bad.gxf" "$settings" || fail "bad: the settings file changed"
 echo "wine_setup.sh: --set, --show, --bind and a refused key on the command line"
 
-# ==== 5. The same clicks with a window manager: Debian's openbox ====
-if command -v openbox >/dev/null 2>&1; then
-    openbox >"$work/openbox.log" 2>&1 &
-    wm=$!
-    end_with_script "$wm"
+# ==== 5. With a window manager, Debian's openbox: the keyboard alone, then OK clicked ====
+if start_window_manager; then
     fresh_game_dir
     cp "$settings" "$work/before-wm.gxf"
     start_setup openbox
-    click_change openbox 1 openbox-waiting
+    # The sheet opens on the first Change button: Space presses it, and
     # Return while a key is awaited is that key, not OK.
+    tap space
+    shoot_change openbox-waiting openbox
     tap Return
     shoot_change openbox-bound openbox-waiting
     click_ok openbox-bound
@@ -281,5 +288,5 @@ if command -v openbox >/dev/null 2>&1; then
     [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
     cmp -s -n 6 "$work/before-wm.gxf" "$settings" && cmp -s -i 10 "$work/before-wm.gxf" "$settings" ||
         fail "openbox: bytes other than fire's changed"
-    echo "wine_setup.sh: under openbox, Change + Return and a click on OK bind fire to Return"
+    echo "wine_setup.sh: under openbox, Space on Change, Return and a click on OK bind fire to Return"
 fi
