@@ -57,7 +57,7 @@ echo "wine_game.sh: no-pat: the failure in a message box, exit 0 once closed, se
 # enters its own folder, shows the title, and saves its settings there.
 mkdir -p "$work/unzipped" "$work/elsewhere"
 (cd "$work/unzipped" && unzip -q "$zip")
-for file in wendrix2.exe sonvale.exe README.txt LICENSES.txt dat/wdcnf.gxf gxp/opn.gxp gxm/end.gxm gxw/gun.gxw; do
+for file in wendrix2.exe sonvale.exe wendrix2-setup.exe README.txt LICENSES.txt dat/wdcnf.gxf gxp/opn.gxp gxm/end.gxm gxw/gun.gxw; do
     [ -f "$work/unzipped/Wendrix2/$file" ] || fail "zip: Wendrix2/$file is missing"
 done
 start_game "$work/elsewhere" "$work/unzipped/Wendrix2/wendrix2.exe"

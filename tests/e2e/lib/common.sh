@@ -195,6 +195,15 @@ fail() {
 # that the end of the script ends, should it still run.
 end_with_script() { helper_pids="$helper_pids $1"; }
 
+# start_window_manager: Debian's openbox on the virtual display into $wm,
+# ended with the script; status 1 when it is not installed.
+start_window_manager() {
+    command -v openbox >/dev/null 2>&1 || return 1
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    end_with_script "$wm"
+}
+
 # end_leftover_program: kills $pid should a failure have left it running.
 end_leftover_program() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
