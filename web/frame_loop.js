@@ -4,7 +4,9 @@
 // not wait for a refresh: the game goes on, and the next refresh draws the
 // newest frame by then, so that the frames after it are on time and a frame
 // overtaken before its refresh is never drawn; the game itself runs every
-// frame. Between frames the page waits on the browser; nothing polls.
+// frame. A game behind its timeline skips its own short waits too, and so
+// makes up time, a few frames at a go. Between frames the page waits on the
+// browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
     // A frame this late follows a stop (a pause, a browser busy elsewhere):
@@ -15,6 +17,9 @@ Module['frameLoop'] = (function () {
     // one: a frame then waits for its refresh only until half a refresh past
     // its time, on a timer, and the refresh draws it when it comes.
     const slowRefreshMs = 1.25 * period;
+    // A game making up time runs at most this many frames before the
+    // browser gets a turn (a refresh to draw the newest, the keys).
+    const catchUpFrames = 4;
 
     const loop = {
         // The game's own timeline: when the frame now offered is due on the
@@ -30,6 +35,8 @@ Module['frameLoop'] = (function () {
         waitEnd: -Infinity,
         // Frames made, drawn, and gone on from without waiting.
         counts: { frames: 0, shown: 0, late: 0 },
+        // Frames since the browser last had a turn.
+        sinceTurn: 0,
         drawPending: false,
         // Tests: called with each frame's number as it ends, before the next one runs.
         onFrame: null,
@@ -77,9 +84,14 @@ Module['frameLoop'] = (function () {
         if (document.hidden) settle(2);
     });
 
-    // The game begins a wait of its own, `ms` long.
+    // The game begins a wait of its own, `ms` long: 1 to wait it out, 0 when
+    // it would end before the next frame is due anyway (the wait for that
+    // frame's refresh covers it) or the game is that far behind.
     loop.slept = function (ms) {
         loop.waitEnd = performance.now() + ms;
+        if (loop.started && loop.waitEnd <= loop.due + period) return 0;
+        loop.sinceTurn = 0;
+        return 1;
     };
 
     // A frame is ready: 1 to wait for its refresh (wait), 0 to go on at once (drawLater).
@@ -102,8 +114,10 @@ Module['frameLoop'] = (function () {
         } else if (late >= period / 2) {
             // Its refresh has gone by: waiting for the next would hold the
             // frames after it back too.
-            ++loop.counts.late;
-            return 0;
+            if (++loop.sinceTurn < catchUpFrames) {
+                ++loop.counts.late;
+                return 0;
+            }
         }
         return 1;
     };
@@ -123,6 +137,7 @@ Module['frameLoop'] = (function () {
     // draw it then, 2 when the page was hidden instead, 0 when a slow
     // display's refresh did not come in time (drawLater).
     loop.wait = function () {
+        loop.sinceTurn = 0;
         if (document.hidden) return Promise.resolve(2);
         loop.earliest = loop.due - period / 2;
         return new Promise(function (resolve) {
