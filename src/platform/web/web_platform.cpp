@@ -160,10 +160,12 @@ public:
             draw_kept_frame();
         }
     }
-    // New colours are shown at once, and become the frame a refresh would draw.
+    // New colours are drawn at the next refresh, as a frame the game went on
+    // from: nothing drawn sooner is seen before it, and of several changes
+    // before one refresh only the last is drawn.
     void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
         keep_frame(pixels, pitch, palette);
-        draw_kept_frame();
+        draw_at_next_refresh();
     }
     void close_screen() override { sdl_->close_screen(); }
 
