@@ -28,9 +28,9 @@ Module['frameLoop'] = (function () {
         due: 0,
         started: false,
         // How late the last frame was offered, and when the game's last wait
-        // since then was to end. A wait is measured from the end of the wait
+        // since then is to end. A wait is measured from the end of the wait
         // before, so a late frame makes the waits after it end late too: on
-        // the game's timeline they end that much sooner.
+        // the game's timeline the first of them ends that much sooner.
         late: 0,
         waitEnd: -Infinity,
         // Frames made, drawn, and gone on from without waiting.
@@ -84,14 +84,16 @@ Module['frameLoop'] = (function () {
         if (document.hidden) settle(2);
     });
 
-    // The game begins a wait of its own, `ms` long: 1 to wait it out, 0 when
-    // it would end before the next frame is due anyway (the wait for that
-    // frame's refresh covers it) or the game is that far behind.
+    // The game begins a wait of its own, `ms` long: how long to wait, 0 when
+    // the wait would end before the next frame is due anyway (the wait for
+    // that frame's refresh covers it) or the game is that far behind.
     loop.slept = function (ms) {
-        loop.waitEnd = performance.now() + ms;
+        const now = performance.now();
+        loop.waitEnd = now + ms - Math.max(loop.late, 0);
+        loop.late = 0;
         if (loop.started && loop.waitEnd <= loop.due + period) return 0;
         loop.sinceTurn = 0;
-        return 1;
+        return Math.ceil(loop.waitEnd - now);
     };
 
     // A frame is ready: 1 to wait for its refresh (wait), 0 to go on at once (drawLater).
@@ -103,7 +105,7 @@ Module['frameLoop'] = (function () {
             loop.started = true;
             loop.due = now;
         } else {
-            loop.due = Math.max(loop.due + period, loop.waitEnd - Math.max(loop.late, 0));
+            loop.due = Math.max(loop.due + period, loop.waitEnd);
         }
         loop.waitEnd = -Infinity;
         const late = now - loop.due;
