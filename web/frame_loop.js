@@ -47,6 +47,8 @@ Module['frameLoop'] = (function () {
         timer: 0,
         lastRefresh: 0,
         refreshGap: period,
+        // The refresh at which the frame waited for was drawn.
+        drawnAt: -1,
     };
 
     function settle(answer) {
@@ -57,7 +59,9 @@ Module['frameLoop'] = (function () {
         if (resolve) resolve(answer);
     }
 
+    // Callbacks of one refresh share its time.
     function noteRefresh(time) {
+        if (time === loop.lastRefresh) return;
         if (loop.lastRefresh) loop.refreshGap = time - loop.lastRefresh;
         loop.lastRefresh = time;
     }
@@ -69,11 +73,18 @@ Module['frameLoop'] = (function () {
             requestAnimationFrame(onRefresh);
             return;
         }
+        loop.drawnAt = time;
         settle(1);
     }
 
     function drawKept(time) {
         noteRefresh(time);
+        // The game has drawn the frame it waited for at this refresh, and
+        // made a newer one since: only one of them could be seen now.
+        if (time === loop.drawnAt) {
+            requestAnimationFrame(drawKept);
+            return;
+        }
         loop.drawPending = false;
         Module['_web_draw_kept_frame']();
     }
