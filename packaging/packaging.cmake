@@ -11,8 +11,30 @@ set(PACKAGING_WORK_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(WENDRIX2_HOMEPAGE "" CACHE STRING "The project's home page, for the package and its AppStream metadata")
 set(WENDRIX2_SCREENSHOTS_URL "" CACHE STRING
     "Where docs/screenshots/ is served (a URL ending in /), for the AppStream screenshots")
-set(WENDRIX2_MAINTAINER "The Wendrix2 developers <developers@wendrix2.example.org>" CACHE STRING
-    "The package's maintainer, as name <address> (Debian requires one)")
+set(WENDRIX2_MAINTAINER "" CACHE STRING
+    "The package's maintainer, as name <address> (Debian requires one; empty: DEBFULLNAME <DEBEMAIL>, else the project)")
+# Build folders made before kept a placeholder address as the default: not kept.
+if(WENDRIX2_MAINTAINER STREQUAL "The Wendrix2 developers <developers@wendrix2.example.org>")
+    set_property(CACHE WENDRIX2_MAINTAINER PROPERTY VALUE "")
+endif()
+set(WENDRIX2_DEVELOPERS "The Wendrix2 developers")
+# Debian requires a maintainer. Whoever builds the package says who they are
+# by the option, or as Debian's own tools are told, by DEBFULLNAME and
+# DEBEMAIL; without either the project itself is named, at an address under
+# .invalid, which says plainly that there is none to write to.
+if(WENDRIX2_MAINTAINER)
+    set(PACKAGE_MAINTAINER "${WENDRIX2_MAINTAINER}")
+elseif(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+    if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+        set(PACKAGE_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+    else()
+        set(PACKAGE_MAINTAINER "${WENDRIX2_DEVELOPERS} <$ENV{DEBEMAIL}>")
+    endif()
+else()
+    set(PACKAGE_MAINTAINER "${WENDRIX2_DEVELOPERS} <developers@wendrix2.invalid>")
+    message(STATUS "The package names no one to write to as its maintainer: set WENDRIX2_MAINTAINER "
+        "(or DEBFULLNAME and DEBEMAIL) to name yourself")
+endif()
 
 # The release date of this version, from its entry "## VERSION - DATE" in CHANGELOG.md.
 string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
@@ -50,9 +72,14 @@ if(NOT SCDOC)
     message(STATUS "scdoc not found: the man pages are not built (scripts/install-deps installs it)")
 endif()
 
-# The programs that answer --help and --version themselves; Sonvale reads no
-# command line, so its launcher always prepares the game directory.
-set(PROGRAMS_WITH_OPTIONS wendrix2 wendrix2-setup)
+# The programs answer --help and --version without a game directory; the
+# launcher passes those on at once, naming in the environment the
+# directories it uses, by the names the programs read.
+set(PROGRAMS_WITH_OPTIONS wendrix2 wendrix2-setup sonvale)
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/files/game_directory_note.h directory_variables REGEX "_variable = \"")
+string(REGEX REPLACE ".*game_directory_variable = \"([A-Z0-9_]+)\".*" "\\1" GAME_DIRECTORY_VARIABLE
+    "${directory_variables}")
+string(REGEX REPLACE ".*shared_data_variable = \"([A-Z0-9_]+)\".*" "\\1" SHARED_DATA_VARIABLE "${directory_variables}")
 
 set(PACKAGING_FILES "")
 set(METAINFO_BINARIES "")
@@ -158,8 +185,8 @@ add_custom_target(packaging_files ALL DEPENDS ${PACKAGING_FILES})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wendrix2)
-set(CPACK_PACKAGE_VENDOR "The Wendrix2 developers")
-set(CPACK_PACKAGE_CONTACT "${WENDRIX2_MAINTAINER}")
+set(CPACK_PACKAGE_VENDOR "${WENDRIX2_DEVELOPERS}")
+set(CPACK_PACKAGE_CONTACT "${PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-view action game in seven stages")
 # Wrapped by hand: the package's description keeps these lines.
 set(CPACK_PACKAGE_DESCRIPTION "Run, jump and shoot through seven stages in 640 x 480 and 256 colours,
@@ -178,7 +205,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 if(WENDRIX2_HOMEPAGE)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WENDRIX2_HOMEPAGE}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${WENDRIX2_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Sonvale speaks only Japanese: any of Debian's fonts with its glyphs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +43,26 @@ TEST(SonvaleFile, AFiveByteFileGrowsToSix) {
     std::vector<uint8_t> expected = bytes_of_length(5);
     expected.push_back(0);
     EXPECT_EQ(read_file(settings_file_path), expected);
+}
+
+TEST(SonvaleFile, AFileShorterThanFiveBytesKeepsWhatTheGameReadsFromIt) {
+    // The game takes the defaults where a short file ends: the bytes up to
+    // the switch are filled as the game took them, never with zeros (a zero
+    // frame delay and the loudest volume).
+    std::string reason;
+    for (size_t length = 0; length < settings_sound_switch_at; ++length) {
+        SCOPED_TRACE(length);
+        TempGameDir dir;
+        const std::vector<uint8_t> before = bytes_of_length(length);
+        write_file(settings_file_path, before);
+        ASSERT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::saved);
+        const std::vector<uint8_t> after = read_file(settings_file_path);
+        ASSERT_EQ(after.size(), settings_sound_switch_at + 1);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        SettingsBytes expected = settings_over_defaults(before.data(), before.size());
+        expected[settings_sound_switch_at] = 0;
+        EXPECT_EQ(settings_over_defaults(after.data(), after.size()), expected);
+    }
 }
 
 TEST(SonvaleFile, CannotOpenChangesNothingAndSaysWhy) {

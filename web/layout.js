@@ -4,16 +4,20 @@
 // the on-screen controls (the panel then opens from the menu button).
 //
 // The canvas's 640 x 480 pixels are shown in whole multiples of the screen's
-// own pixels from twice their size on, crisp; below that they are enlarged
-// to the full room and smoothed from their own size, as the desktop game's
-// sharp step does from one whole factor; exactly at one they stay crisp.
+// own pixels from twice their size on, crisp; between one and two they fill
+// the room as the desktop game's sharp step does: the game draws its frame
+// enlarged by the whole factor rounded up (the canvas's `scale`, its drawing
+// buffer 1280 x 960), and the browser smooths that down to the shown size, so
+// each edge blurs over less than a screen pixel. Exactly at one, and below
+// it, the canvas keeps the game's own size.
 'use strict';
 
 const layout = (() => {
     const gap = 16;
     // Room kept under the canvas for the controls on an upright phone.
     const touchPadHeight = 170;
-    const state = { mode: '', factor: 1, crisp: true, width: 640, height: 480 };
+    const state = { mode: '', factor: 1, crisp: true, scale: 1, width: 640, height: 480 };
+    const watchers = [];
 
     function touchLayout() {
         return matchMedia('(pointer: coarse)').matches ||
@@ -28,7 +32,9 @@ const layout = (() => {
         const whole = Math.floor(onScreen + 1e-6);
         const crisp = whole >= 2 || (whole === 1 && onScreen - whole < 0.01);
         const factor = crisp ? whole / ratio : fits;
-        return { factor, crisp, width: Math.floor(640 * factor), height: Math.floor(480 * factor) };
+        // Crisp, the browser's nearest enlargement is already exact.
+        const scale = crisp ? 1 : Math.max(1, Math.ceil(onScreen - 1e-6));
+        return { factor, crisp, scale, width: Math.floor(640 * factor), height: Math.floor(480 * factor) };
     }
 
     function setMode(mode) {
@@ -70,6 +76,13 @@ const layout = (() => {
         screen.style.setProperty('--canvas-width', shown.width + 'px');
         screen.style.setProperty('--canvas-height', shown.height + 'px');
         Object.assign(state, { mode }, shown);
+        for (const watcher of watchers) watcher(state);
+    }
+
+    // `watcher(state)` now and after every change of the layout.
+    function watch(watcher) {
+        watchers.push(watcher);
+        watcher(state);
     }
 
     function start() {
@@ -92,5 +105,5 @@ const layout = (() => {
         }
     }
 
-    return { state, start, arrange, fullScreen, touchLayout };
+    return { state, start, arrange, watch, fullScreen, touchLayout };
 })();

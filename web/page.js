@@ -211,6 +211,7 @@ async function main() {
         });
         await keepSettingsInBrowser(game);
         page.game = game;
+        layout.watch((shown) => game._web_set_canvas_scale(shown.scale));
         showSoundSwitch(game);
         keys.attach(game, keyHooks);
         touch.attach(touchHooks);

@@ -7,7 +7,9 @@
 // out): new frames per refresh, refreshes without a new frame (hitches) a
 // second, game frames a second of real time over 60, and the longest
 // silence at the output; over the whole run the main thread's busy share.
-// Prints one JSON line per case.
+// Prints one JSON line per case. VIEWPORT=1366x657 plays in a window of that
+// size (1800 x 1100 by default, where the canvas is twice its size; between
+// once and twice it is drawn at twice and smoothed down).
 //   SECONDS=20 ROUNDS=1 node bench/web/page_bench.js ROOT OUT_DIR   (puppeteer-core on NODE_PATH)
 'use strict';
 
@@ -18,6 +20,7 @@ const support = require('../../web/tests/support');
 const root = path.resolve(process.argv[2] || '.');
 const seconds = Number(process.env.SECONDS || 20);
 const rounds = Number(process.env.ROUNDS || 1);
+const [viewportWidth, viewportHeight] = (process.env.VIEWPORT || '1800x1100').split('x').map(Number);
 const site = process.env.SITE || path.join(root, 'build-web', 'site');
 const barePage = path.join(root, 'build-web', 'game', 'bare-page');
 const pieces = ['stg0', 'stg1', 'stg2', 'stg3', 'stg4', 'stg5', 'stg6'];
@@ -99,7 +102,7 @@ async function bareCase(browser, url, rate) {
 async function main() {
     const game = wholeGame();
     const { server, url } = await probe.serve({ '/bare/': barePage, '/': site });
-    const browser = await support.launch(1800, 1100);
+    const browser = await support.launch(viewportWidth, viewportHeight);
     try {
         // Each round takes every case in turn, so that other work on the
         // machine weighs on the game and its floor alike.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "files/game_directory_note.h"
 #include "formats/settings_layout.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
@@ -12,11 +13,12 @@
 
 namespace {
 
-const char* const help_before_set = R"(Usage: wendrix2-setup [OPTION]...
-Chooses Wendrix2's keys, controller buttons and display options. Run it in
-the game's directory. Without options it opens its window; with options it
-changes what they say and saves, for scripts and machines without a desktop.
-
+const char* const help_intro = R"(Usage: wendrix2-setup [OPTION]...
+Chooses Wendrix2's keys, controller buttons and display options. Without
+options it opens its window; with options it changes what they say and saves,
+for scripts and machines without a desktop.
+)";
+const char* const help_before_set = R"(
   --show                 print the bindings and the display options (after
                          the changes the other options make)
   --bind ACTION=KEY      bind a key, e.g. --bind fire=Z, --bind jump=Space
@@ -132,7 +134,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             option = option.substr(0, equals);
         }
         if (option == "--help") {
-            out << help_before_set << set_help() << help_after_set << help_end();
+            out << help_intro << game_directory_note() << help_before_set << set_help() << help_after_set << help_end();
             return 0;
         }
         if (option == "--version") {

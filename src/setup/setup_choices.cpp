@@ -73,7 +73,7 @@ std::optional<uint32_t> key_code_of_name(std::string_view name) {
 }
 
 std::string joy_text(uint32_t code) {
-    if (code < 32) return "B" + std::to_string(code);
+    if (code < 32) return std::string("B").append(std::to_string(code));
     for (int i = 0; i < 4; ++i) {
         if (code == joy_stick_codes[i]) return stick_names[i];
     }

@@ -178,7 +178,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     if (event->keyval == GDK_KEY_Escape) {
         setup.key_action = no_action;
         set_key_status(setup, std::string(action_names[action].id) + " stays on " +
-                                  key_text(setup.bindings.key[action]) + ".");
+                                  key_text(setup.bindings.key[action]) + " (Escape cannot be bound: " +
+                                  reserved_key_reason(key_escape, false) + ").");
         return TRUE;
     }
     // X11 and Wayland hardware keycodes are the Linux event code + 8.

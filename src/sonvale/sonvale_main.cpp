@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/game_directory_note.h"
 #include "formats/settings_layout.h"
 #include "sonvale/sonvale_dialog.h"
 #include "sonvale/sound_switch_file.h"
@@ -99,9 +100,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf("Usage: sonvale\nSwitches Wendrix2's sound on or off: run it in the game's directory,\n"
-                        "tick or clear the box and press OK (byte %zu of %s).\n",
-                        settings_sound_switch_at, settings_file_path);
+            std::printf("Usage: sonvale\nSwitches Wendrix2's sound on or off: tick or clear the box and press OK\n"
+                        "(byte %zu of %s).\n%s",
+                        settings_sound_switch_at, settings_file_path, game_directory_note().c_str());
             return 0;
         }
         if (arg == "--version") {

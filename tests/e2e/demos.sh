@@ -22,10 +22,6 @@ if outside_virtual_x; then
 fi
 enter_virtual_x 1024x768x24 "$0" "$@"
 
-fail() {
-    echo "demos.sh: FAIL: $*" >&2
-    exit 1
-}
 begin_work demos.sh
 runner="$build/tools/headless/wendrix2-headless"
 demos="$source/tests/demos"

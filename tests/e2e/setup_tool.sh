@@ -5,11 +5,15 @@
 # change; then the real game starts with Space (in its window) and the game's
 # own state shows Space starting and X jumping. "Laptop keys" then OK, and
 # stage 0 is played with Z, X and the cursor keys alone. Escape and the close
-# box change nothing; the Display page saves the one option chosen; a missing
-# file is reported and not made; SIGTERM and SIGINT end it. Then the
+# box change nothing; the Display page saves the one option chosen; clicks on
+# the window size's spin buttons go 0, 640, 0, 640 (and 0, 480, ...) and OK
+# saves them with the Keyboard page's change; the keys the game keeps for
+# itself are refused; Press without a controller opens the list at its top;
+# a missing file is reported and not made; SIGTERM and SIGINT end it. Then the
 # command line in a table of cases, with every kind of bad file, and last
 # the clicks again under a window manager.
-# Buttons are found on the screenshot by their shape, not at fixed places.
+# Buttons and spin button signs are found on the screenshot by their shape,
+# not at fixed places.
 # Usage: sh setup_tool.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
 set -eu
 
@@ -123,6 +127,122 @@ click_laptop_keys() {
     y=$(buttons_in_column "$work/$1.png" 26 | tail -n 1)
     [ -n "$y" ] || fail "$1: no Laptop keys button on the screenshot"
     click_at "$1" 26 "$y" "$2"
+}
+
+# The Display page's window-size spin buttons: a minus then a plus sign, 14
+# pixels wide with bars 2 pixels thick, drawn dark when the step is possible
+# and light when not (the minus at 0). spin_signs NAME: "X Y" of each spin
+# button's minus sign then plus sign, one spin button a line, left to right.
+spin_signs() {
+    convert "$work/$1.png" -colorspace Gray -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\).*/\1 \2 \3/p' | awk '
+        { v[$1 "," $2] = $3; if ($1 >= w) w = $1 + 1; if ($2 >= h) h = $2 + 1 }
+        END {
+            for (y = 6; y < h - 7; y++) {
+                for (x = 1; x < w; x = e + 1) {
+                    c = v[x "," y]
+                    for (e = x; e + 1 < w && v[(e + 1) "," y] == c; e++) {}
+                    if (c >= 240 || e - x != 13 || v[x "," (y + 1)] != c || v[e "," (y + 1)] != c ||
+                        v[x "," (y - 1)] == c || v[(x - 1) "," y] == c) continue
+                    middle = int((x + e) / 2)
+                    if (v[middle "," (y - 5)] == c && v[middle "," (y + 6)] == c) {
+                        # A plus sign; its minus is the bar of the button just left of it.
+                        if (minus[y] != "" && middle - minus[y] < 60) print minus[y], y, middle, y
+                    } else {
+                        minus[y] = middle
+                    }
+                }
+            }
+        }'
+}
+
+# sign_grey NAME X Y: the grey of the screenshot NAME at X, Y.
+sign_grey() {
+    convert "$work/$1.png" -crop "1x1+$2+$3" +repage -colorspace Gray -depth 8 txt:- |
+        sed -n 's/^0,0: *(\([0-9]*\).*/\1/p'
+}
+
+# at_zero NAME SPIN: true when the screenshot NAME shows the spin button
+# SPIN ("MINUS_X Y PLUS_X Y") at 0: its minus light grey (dark, or darker
+# still under the pointer, above 0).
+at_zero() {
+    set -- "$1" $2
+    [ "$(sign_grey "$1" "$2" "$3")" -gt 150 ]
+}
+
+# spin_window_size NAME: in the running tool on its Display page, shown in
+# $work/NAME.png, real clicks take the width 0 -> 640 -> 0 -> 640 and the
+# height 0 -> 480 -> 0 -> 480 on the spin buttons' signs; $shown ends as the
+# last screenshot.
+spin_window_size() {
+    spin_signs "$1" >"$work/$1.signs"
+    [ "$(wc -l <"$work/$1.signs")" -eq 2 ] ||
+        fail "$1: not two spin buttons for the window size: $(cat "$work/$1.signs")"
+    shown=$1
+    clicks=0
+    for spin in width height; do
+        signs=$(if [ $spin = width ]; then head -n 1; else tail -n 1; fi <"$work/$1.signs")
+        at_zero "$shown" "$signs" || fail "$1: the $spin does not start at 0"
+        set -- "$1" $signs
+        for step in up down up; do
+            case $step in up) x=$4 y=$5 ;; down) x=$2 y=$3 ;; esac
+            clicks=$((clicks + 1))
+            click_at "$1-click-$clicks" "$x" "$y" "$1-click-$clicks-$spin-$step"
+            shown=$1-click-$clicks-$spin-$step
+            if [ $step = up ]; then
+                ! at_zero "$shown" "$signs" || fail "$shown: the $spin did not step up from 0"
+            else
+                at_zero "$shown" "$signs" || fail "$shown: the $spin did not step down to 0"
+            fi
+        done
+    done
+}
+
+# shoot_display_page NAME OLD: $work/NAME.png once the window shows the
+# Display page, with its two spin buttons, after the screenshot OLD.
+shoot_display_page() {
+    display_until=$(deadline)
+    shoot_change "$1" "$2"
+    until [ "$(spin_signs "$1" | wc -l)" -eq 2 ]; do
+        seconds_left "$display_until" || fail "$1: the Display page did not show within $e2e_limit s"
+        shoot_change "$1" "$2"
+    done
+}
+
+# joy_binding ACTION: the controller code of action 0-7 as the file holds it.
+joy_binding() { od -An -tu4 -j $((38 + 4 * $1)) -N4 "$settings" | tr -d ' '; }
+
+# list_popup: the id of the list the tool popped up, a window of its own
+# taller than a few lines, once it is shown.
+list_popup() {
+    popup_until=$(deadline)
+    while seconds_left "$popup_until"; do
+        for window in $(xdo search --onlyvisible --name '^wendrix2-setup$' 2>/dev/null); do
+            height=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/^ *Height: *//p')
+            [ "${height:-0}" -gt 100 ] && { echo "$window"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_until_closed WHAT TITLE WINDOW: the window WINDOW, titled as the
+# pattern TITLE says, is no longer shown within the limit, or the script
+# fails saying WHAT stayed open.
+wait_until_closed() {
+    closed_until=$(deadline)
+    while xdo search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$3"; do
+        seconds_left "$closed_until" || fail "$1 stayed open for $e2e_limit s"
+        sleep 0.1
+    done
+}
+
+# first_highlighted_row NAME: the first row from the top of the screenshot
+# NAME that the highlight of the chosen line (blue) crosses, 4 pixels in.
+first_highlighted_row() {
+    convert "$work/$1.png" -crop "1x100000+4+0" +repage -depth 8 txt:- |
+        sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \4/p' |
+        awk '$3 > $2 + 80 { print $1; exit }'
 }
 
 # only_bindings_changed NAME BEFORE: the file is 70 bytes and differs from
@@ -325,6 +445,94 @@ grep -v '^display = \|^window_width = \|^window_height = ' "$work/before-display
     fail "display: lines other than display and the size changed in wendrix2.cfg"
 echo "setup_tool.sh: the Display page saves display = window, the size spun to 640 x 480, nothing else"
 
+# ==== 3c. The window size clicked on its spin buttons, with a key changed ====
+fresh_game_dir
+cp "$settings" "$work/before-spin.gxf"
+start_setup spin
+shoot_setup spin
+click_change spin 1 spin-waiting
+tap space
+shoot_change spin-fire spin-waiting
+tap ctrl+Page_Down
+tap ctrl+Page_Down
+shoot_display_page spin-display spin-fire
+spin_window_size spin-display
+click_ok "$shown"
+wait_for_clean_exit spin
+only_bindings_changed spin "$work/before-spin.gxf"
+[ "$(binding 0)" = 57 ] || fail "spin: the Keyboard page's change was lost: fire is $(binding 0), not Space (57)"
+grep -q '^window_width = 640$' "$dir/wendrix2.cfg" && grep -q '^window_height = 480$' "$dir/wendrix2.cfg" ||
+    fail "spin: the clicked size is not 640 x 480: $(grep '^window_' "$dir/wendrix2.cfg")"
+echo "setup_tool.sh: clicks on the spin buttons take the size 0, 640, 0, 640 and 0, 480, 0, 480; OK saves it with the keys"
+
+# A width typed as 1, which the options file would refuse, becomes one it
+# takes (from 0, 1 reads as a step up: 640) when OK is clicked: the click
+# saves, and the other page's change with it.
+fresh_game_dir
+start_setup typed
+shoot_setup typed
+click_change typed 2 typed-waiting
+tap x
+shoot_change typed-jump typed-waiting
+tap ctrl+Page_Down
+tap ctrl+Page_Down
+shoot_display_page typed-display typed-jump
+width_minus=$(spin_signs typed-display | head -n 1)
+click_at typed-entry $((${width_minus%% *} - 45)) "$(echo "$width_minus" | cut -d ' ' -f 2)"
+tap ctrl+a
+tap 1
+shoot_change typed-1 typed-entry-pointed
+click_ok typed-1
+wait_for_clean_exit typed
+[ "$(binding 1)" = 45 ] || fail "typed: the Keyboard page's change was lost: jump is $(binding 1), not X (45)"
+[ ! -e "$dir/wendrix2.cfg" ] || grep -q '^window_width = \(0\|640\)$' "$dir/wendrix2.cfg" ||
+    fail "typed: a typed 1 was saved as $(grep '^window_width' "$dir/wendrix2.cfg")"
+echo "setup_tool.sh: a typed width of 1 becomes a width the game takes on OK, which saves the Keyboard page's change too"
+
+# ==== 3d. Keys the game keeps are refused; Press without a controller offers the list ====
+fresh_game_dir
+cp "$settings" "$work/before-reserved.gxf"
+start_setup reserved
+shoot_setup reserved
+click_change reserved 1 reserved-waiting
+# The bindings' rows, above the line under them and left of the Change
+# buttons (the one clicked is drawn as it takes the focus), stay as they were.
+bindings_bottom=$(($(change_button_row reserved-waiting 8) + 16))
+bindings_right=$(($(right_column reserved-waiting) - 80))
+convert "$work/reserved-waiting.png" -crop "${bindings_right}x$bindings_bottom+0+0" +repage "$work/reserved-rows.png"
+shown=reserved-waiting
+for key in F3 F4 Pause F12 Print Escape; do
+    tap "$key"
+    shoot_change "reserved-$key" "$shown"
+    convert "$work/reserved-$key.png" -crop "${bindings_right}x$bindings_bottom+0+0" +repage \
+        "$work/reserved-$key-rows.png"
+    same_pictures "$work/reserved-rows.png" "$work/reserved-$key-rows.png" ||
+        fail "reserved: $key changed the bindings shown"
+    shown=reserved-$key
+done
+# The controller page: no controller here, so Press says so and opens fire's list.
+tap ctrl+Page_Down
+shoot_change reserved-controller "$shown"
+count=$(buttons_in_column "$work/reserved-controller.png" "$(right_column reserved-controller)" | wc -l)
+[ "$count" -eq 9 ] || fail "reserved-controller: the right-hand column crosses $count buttons, not 8 Press and OK"
+click_at reserved-press "$(right_column reserved-controller)" "$(change_button_row reserved-controller 1)" \
+    reserved-pressed
+popup=$(list_popup) || fail "press: no list popped up within $e2e_limit s"
+wait_until_painted "$popup" "$work/press-list.png" || fail "press: the list shows nothing"
+# The list starts with its chosen line (fire's Button 0) at the top: no blank band above it.
+top=$(first_highlighted_row press-list)
+[ -n "$top" ] && [ "$top" -lt 40 ] || fail "press: the list's first line starts at row ${top:-none}, under a blank band"
+tap Down
+tap Return
+wait_until_closed "press: the list" '^wendrix2-setup$' "$popup"
+shoot_change reserved-chosen reserved-pressed
+click_ok reserved-chosen
+wait_for_clean_exit reserved
+only_bindings_changed reserved "$work/before-reserved.gxf"
+cmp -s -n 38 "$work/before-reserved.gxf" "$settings" || fail "reserved: a refused key was bound"
+[ "$(joy_binding 0)" = 1 ] || fail "press: fire's controller code is $(joy_binding 0), not the list's Button 1"
+echo "setup_tool.sh: F3, F4, Pause, F12, Print and Escape are refused for fire; Press without a controller offers the list"
+
 # ==== 4. No settings file: the window says so, OK shows why and makes nothing ====
 rm "$settings"
 start_setup missing
@@ -343,11 +551,7 @@ wid=$message
 shoot_setup missing-message
 xdo windowfocus --sync "$message" || true
 tap Return
-until_time=$(deadline)
-while xdo search --onlyvisible --name '^Wendrix2 Setup$' 2>/dev/null | grep -qx "$message"; do
-    seconds_left "$until_time" || fail "missing: Return left the message box open for $e2e_limit s"
-    sleep 0.1
-done
+wait_until_closed "missing: the message box" '^Wendrix2 Setup$' "$message"
 wid=$wid_main
 xdo windowfocus --sync "$wid" || true
 tap Escape
@@ -454,8 +658,21 @@ if command -v openbox >/dev/null 2>&1; then
     shoot_change openbox-bound openbox-waiting
     click_ok openbox-bound
     wait_for_clean_exit openbox
-    kill "$wm" 2>/dev/null || true
     only_bindings_changed openbox "$work/before-wm.gxf"
     [ "$(binding 0)" = 28 ] || fail "openbox: fire is $(binding 0), not Return (28)"
     echo "setup_tool.sh: under openbox, Change + Return and a click on OK bind fire to Return"
+
+    rm -f "$dir/wendrix2.cfg"
+    start_setup openbox-spin
+    shoot_setup openbox-spin
+    tap ctrl+Page_Down
+    tap ctrl+Page_Down
+    shoot_display_page openbox-display openbox-spin
+    spin_window_size openbox-display
+    click_ok "$shown"
+    wait_for_clean_exit openbox-spin
+    grep -q '^window_width = 640$' "$dir/wendrix2.cfg" && grep -q '^window_height = 480$' "$dir/wendrix2.cfg" ||
+        fail "openbox: the clicked size is not 640 x 480: $(grep '^window_' "$dir/wendrix2.cfg")"
+    kill "$wm" 2>/dev/null || true
+    echo "setup_tool.sh: under openbox, clicks on the spin buttons save the size 640 x 480"
 fi

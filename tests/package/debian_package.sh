@@ -59,6 +59,16 @@ if [ -z "$(sed -n 's/^WENDRIX2_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")" ];
     [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "the package names a home page it was not given"
     ! grep -q '<url\|<screenshot' "$root"/usr/share/metainfo/*.metainfo.xml || fail "the metadata names links it was not given"
 fi
+# The maintainer the build was told of, else the project at an address that says there is none.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+given=$(sed -n 's/^WENDRIX2_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+case $maintainer in
+    *example*) fail "the package's maintainer is a placeholder: $maintainer" ;;
+    "${given:-?}" | *"<${DEBEMAIL:-?}>" | "The Wendrix2 developers <developers@wendrix2.invalid>") ;;
+    *) fail "the package's maintainer is neither the one given nor the project: $maintainer" ;;
+esac
+zcat "$root/usr/share/doc/wendrix2/changelog.gz" | grep -q "^ -- $maintainer  " ||
+    fail "the changelog's last line does not name the maintainer $maintainer"
 pass "menu entries and AppStream metadata validate; window classes and categories set; no placeholder address"
 
 for launcher in "$root"/usr/games/*; do

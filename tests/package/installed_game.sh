@@ -55,6 +55,18 @@ play_and_escape() {
 
 first_six() { od -An -tu1 -N6 "$settings" | tr -s ' ' | sed 's/^ //;s/ $//'; }
 
+# --help names the directories the installed programs use, and makes neither.
+for program in wendrix2 wendrix2-setup sonvale; do
+    (cd "$work/elsewhere" && HOME=$home "$games/$program" --help) >"$work/$program-help.out" 2>&1 ||
+        fail "$program --help: $(cat "$work/$program-help.out")"
+    grep -qx "  $player" "$work/$program-help.out" && grep -qx "  $(cd "$data" && pwd -P)" "$work/$program-help.out" ||
+        fail "$program --help does not name $player and $data: $(cat "$work/$program-help.out")"
+    ! grep -qi "current directory\|run it in the game's directory" "$work/$program-help.out" ||
+        fail "$program --help sends the player to a directory of their own: $(cat "$work/$program-help.out")"
+done
+[ ! -e "$player" ] || fail "--help made the game directory"
+echo "installed_game.sh: each program's --help names the player's game directory and the shared data"
+
 play_and_escape first
 [ -L "$player/gxp" ] || fail "first: the game directory was not prepared"
 [ "$(wc -c <"$settings" | tr -d ' ')" -eq 70 ] || fail "first: the settings file is not 70 bytes"
@@ -82,4 +94,4 @@ echo "installed_game.sh: second run: read the settings back (no sound, the same 
 
 [ "$(data_state)" = "$before" ] || fail "the shared data was written"
 echo "installed_game.sh: the shared data is unchanged"
-echo "installed_game.sh: 4 passed, 0 failed"
+echo "installed_game.sh: 5 passed, 0 failed"

@@ -167,16 +167,24 @@ code=0
 [ "$code" -eq 0 ] && grep -q "with: --version" "$work/version.out" || fail "--version: $(cat "$work/version.out")"
 pass "--version runs the program without a game directory"
 
-# Sonvale reads no command line: its launcher prepares the directory whatever
-# the arguments, so that Sonvale never writes a settings file elsewhere.
+# Sonvale answers --version and --help without its dialog, so they need no
+# directory; with anything else it may write the settings file, so it runs in
+# the game directory whatever its arguments.
 cp "$work/usr/libexec/wendrix2/wendrix2" "$work/usr/libexec/wendrix2/sonvale"
 home=$work/sonvale
 mkdir "$home"
-code=0
-(cd / && HOME=$home "$work/usr/games/sonvale" --version) >"$work/sonvale.out" 2>&1 || code=$?
-[ "$code" -eq 0 ] && [ "$(cat "$work/sonvale.out")" = "ran in $home/.local/share/wendrix2 with: --version" ] ||
-    fail "sonvale --version: $(cat "$work/sonvale.out")"
-pass "sonvale --version still runs in the game directory"
+for arguments in --version other; do
+    code=0
+    (cd / && HOME=$home "$work/usr/games/sonvale" "$arguments") >"$work/sonvale.out" 2>&1 || code=$?
+    case $arguments in
+        --version) expected="ran in / with: --version" ;;
+        *) expected="ran in $home/.local/share/wendrix2 with: $arguments" ;;
+    esac
+    [ "$code" -eq 0 ] && [ "$(cat "$work/sonvale.out")" = "$expected" ] ||
+        fail "sonvale $arguments: $(cat "$work/sonvale.out")"
+    [ "$arguments" != --version ] || [ ! -e "$home/.local" ] || fail "sonvale --version made the game directory"
+done
+pass "sonvale --version runs without a game directory, with other arguments in it"
 
 # Read-only and full disks, made as tmpfs mounts in a mount namespace of this test alone.
 if unshare -rm true 2>/dev/null; then

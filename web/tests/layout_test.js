@@ -102,7 +102,8 @@ async function check(browser, url, viewport) {
     if (Math.abs(seen.canvas.width / seen.canvas.height - 4 / 3) > 0.01) fail(viewport.name + ': the aspect is lost');
     await page.close();
     return viewport.name + ' ' + seen.layout.mode + ' ' + Math.round(seen.canvas.width) + 'x' +
-           Math.round(seen.canvas.height) + (seen.layout.crisp ? ' crisp' : ' smoothed') + ' title ' + match.toFixed(2);
+           Math.round(seen.canvas.height) +
+           (seen.layout.crisp ? ' crisp' : ' smoothed from ' + seen.layout.scale + 'x') + ' title ' + match.toFixed(2);
 }
 
 run('layout_test', async (url) => {

@@ -77,19 +77,34 @@ async function waitForState(page, what, check, ms = limitMs) {
 
 const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.offsetParent !== null).catch(() => false);
 
+// Gives the page `window.pictureOf(base64, from, size)`: a PNG decoded by
+// the browser into a 2D canvas of `size` (by default the size of `from`),
+// the rectangle `from` of it (by default the whole picture) drawn to fill it.
+function readPicturesIn(page) {
+    return page.evaluate(() => {
+        window.pictureOf = async (base64, from = null, size = null) => {
+            const image = new Image();
+            image.src = 'data:image/png;base64,' + base64;
+            await image.decode();
+            const box = from || { x: 0, y: 0, width: image.width, height: image.height };
+            const scratch = document.createElement('canvas');
+            scratch.width = size ? size.width : box.width;
+            scratch.height = size ? size.height : box.height;
+            const context = scratch.getContext('2d');
+            context.drawImage(image, box.x, box.y, box.width, box.height, 0, 0, scratch.width, scratch.height);
+            return context;
+        };
+    });
+}
+
 // Decodes a PNG with the browser's own decoder into RGB: the top left
 // width x height cells, each as many pixels wide and high as the PNG is
 // wider than `width`.
 async function decodePng(page, bytes, width, height) {
+    await readPicturesIn(page);
     const rgb = await page.evaluate(async (base64, w, h) => {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + base64;
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = image.width;
-        scratch.height = image.height;
-        const context = scratch.getContext('2d');
-        context.drawImage(image, 0, 0);
+        const context = await window.pictureOf(base64);
+        const image = context.canvas;
         const data = context.getImageData(0, 0, image.width, image.height).data;
         const cell = image.width / w;
         const out = [];
@@ -134,18 +149,12 @@ function titlePicture(page) {
 // smoothing: the share of 32 x 24 blocks whose mean colour is within 24 of
 // the picture's.
 async function regionShows(page, shotFile, box, pictureFile) {
+    await readPicturesIn(page);
     return page.evaluate(async (shot, region, picture) => {
         const columns = 32;
         const rows = 24;
         const means = async (base64, from) => {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + base64;
-            await image.decode();
-            const scratch = document.createElement('canvas');
-            scratch.width = 640;
-            scratch.height = 480;
-            const context = scratch.getContext('2d');
-            context.drawImage(image, from.x, from.y, from.width, from.height, 0, 0, 640, 480);
+            const context = await window.pictureOf(base64, from, { width: 640, height: 480 });
             const data = context.getImageData(0, 0, 640, 480).data;
             const sums = new Float64Array(columns * rows * 3);
             for (let y = 0; y < 480; ++y) {
@@ -169,6 +178,69 @@ async function regionShows(page, shotFile, box, pictureFile) {
     fs.readFileSync(path.join(root, 'content', 'pictures', pictureFile)).toString('base64'));
 }
 
+// The middle of an element, in CSS pixels.
+async function centre(page, selector) {
+    const box = await (await page.$(selector)).boundingBox();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+}
+
+// Fingers on the touch screen: a start or a move lists every finger down,
+// an end the finger lifted.
+function fingers(session) {
+    const down = new Map();
+    const send = (type, points) => session.send('Input.dispatchTouchEvent', {
+        type, touchPoints: Array.from(points, ([id, at]) => ({ id, x: at.x, y: at.y })),
+    });
+    return {
+        put: (id, at) => { down.set(id, at); return send('touchStart', down); },
+        move: (id, at) => { down.set(id, at); return send('touchMove', down); },
+        lift: (id) => {
+            const lifted = [[id, down.get(id)]];
+            down.delete(id);
+            return send('touchEnd', lifted);
+        },
+    };
+}
+
+// The page on a phone held upright, touch only (or as `viewport` says), the
+// game on its title after a tap on play; the fingers, and the middle of each
+// on-screen control. `prepare` is [function, ...arguments] to run in the
+// page before its own scripts.
+async function phonePage(browser, url, viewport = { width: 390, height: 844 }, prepare = null) {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    if (prepare) await page.evaluateOnNewDocument(...prepare);
+    await page.setViewport({ ...viewport, isMobile: true, hasTouch: true });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitFor('the play button', () => visible(page, '#play'));
+    await page.tap('#play');
+    await waitForState(page, 'the title', (s) => s.scene === scenes.opening && s.call >= 1);
+    if (!(await visible(page, '#touch'))) fail('no touch controls on a phone');
+    const hand = fingers(await page.createCDPSession());
+    const at = {};
+    for (const name of ['left', 'right', 'jump', 'fire', 'menu']) {
+        at[name] = await centre(page, `[data-action="${name}"]`);
+    }
+    return { page, hand, at };
+}
+
+// A press of a control as long as a person's.
+async function tap(hand, at) {
+    await hand.put(1, at);
+    await sleep(200);
+    await hand.lift(1);
+}
+
+// The fire control, pressed as long as a person would, until the title gives way to stage 0.
+function startByTouch(page, hand, at) {
+    return waitFor('stage 0 in play', async () => {
+        const s = await state(page);
+        if (s.scene === scenes.play && s.Stage.number === 0) return true;
+        if (s.scene === scenes.opening) await tap(hand, at.fire);
+        return false;
+    });
+}
+
 // Runs a test's main with a fresh server, reporting as the other tests do.
 function run(name, main) {
     serve().then(async ({ server, url }) => {
@@ -188,5 +260,6 @@ function run(name, main) {
 
 module.exports = {
     root, outDir, site, limitMs, scenes, fail, sleep, serve, launch, waitFor, state, waitForState, visible,
-    decodePng, canvasPixels, sameFraction, titlePicture, regionShows, run,
+    decodePng, canvasPixels, sameFraction, titlePicture, regionShows, readPicturesIn, centre, fingers, phonePage, tap,
+    startByTouch, run,
 };

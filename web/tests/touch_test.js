@@ -5,48 +5,16 @@
 'use strict';
 
 const path = require('path');
-const { outDir, scenes, fail, sleep, launch, waitFor, state, waitForState, visible, run } = require('./support');
+const {
+    outDir, scenes, fail, sleep, launch, waitFor, state, waitForState, visible, centre, phonePage, startByTouch, run,
+} = require('./support');
 
 const actions = { fire: 0, jump: 1, left: 6, right: 7 };
-
-async function centre(page, selector) {
-    const box = await (await page.$(selector)).boundingBox();
-    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-}
-
-// Fingers on the touch screen: a start or a move lists every finger down,
-// an end the finger lifted.
-function fingers(session) {
-    const down = new Map();
-    const send = (type, points) => session.send('Input.dispatchTouchEvent', {
-        type, touchPoints: Array.from(points, ([id, at]) => ({ id, x: at.x, y: at.y })),
-    });
-    return {
-        put: (id, at) => { down.set(id, at); return send('touchStart', down); },
-        move: (id, at) => { down.set(id, at); return send('touchMove', down); },
-        lift: (id) => {
-            const lifted = [[id, down.get(id)]];
-            down.delete(id);
-            return send('touchEnd', lifted);
-        },
-    };
-}
 
 run('touch_test', async (url) => {
     const browser = await launch(390, 844);
     try {
-        const page = await browser.newPage();
-        page.on('pageerror', (error) => console.error('page error:', error.message));
-        await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
-        await page.goto(url, { waitUntil: 'load' });
-        await waitFor('the play button', () => visible(page, '#play'));
-        await page.tap('#play');
-        await waitForState(page, 'the title', (s) => s.scene === scenes.opening && s.call >= 1);
-        if (!(await visible(page, '#touch'))) fail('no touch controls on a phone');
-        const session = await page.createCDPSession();
-        const hand = fingers(session);
-        const at = {};
-        for (const name of ['left', 'right', 'jump', 'fire', 'menu']) at[name] = await centre(page, `[data-action="${name}"]`);
+        const { page, hand, at } = await phonePage(browser, url);
 
         // Taps on the picture are no fire.
         const picture = await centre(page, '#canvas');
@@ -58,17 +26,7 @@ run('touch_test', async (url) => {
         }
         if ((await state(page)).scene !== scenes.opening) fail('a tap on the picture left the title');
 
-        // The fire control, pressed as long as a person would, until the title gives way.
-        await waitFor('stage 0 in play', async () => {
-            const s = await state(page);
-            if (s.scene === scenes.play && s.Stage.number === 0) return true;
-            if (s.scene === scenes.opening) {
-                await hand.put(1, at.fire);
-                await sleep(200);
-                await hand.lift(1);
-            }
-            return false;
-        });
+        await startByTouch(page, hand, at);
 
         // Three fingers: right, then fire and jump with it.
         const from = await state(page);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/files.h"
+#include "files/game_directory_note.h"
 #include "platform/port/port_option_table.h"
 
 #ifdef _WIN32
@@ -160,7 +161,7 @@ PortStart read_port_flags(int argc, const char* const* argv, const char* program
     PortStart start;
     const CommandLine line = parse_command_line(argc, argv, start.run);
     if (line.help) {
-        std::printf("Usage: %s [OPTION]...\nRuns the game in the current directory.\n\n%s", program,
+        std::printf("Usage: %s [OPTION]...\nRuns the game.\n%s\n%s", program, game_directory_note().c_str(),
                     command_line_help().c_str());
         start.exit_code = 0;
         return start;

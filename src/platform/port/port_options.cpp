@@ -95,7 +95,10 @@ std::string option_values(std::string_view key) {
     if (row == nullptr) return "";
     if (row->kind == OptionKind::number) return "0 or " + number_range(*row);
     std::string values;
-    for (const OptionChoice& choice : row->choices) values += (values.empty() ? "" : "|") + std::string(choice.name);
+    for (const OptionChoice& choice : row->choices) {
+        if (!values.empty()) values += '|';
+        values += choice.name;
+    }
     return values;
 }
 
@@ -148,9 +151,12 @@ std::vector<std::string> parse_options(std::string_view text, const std::string&
         } else {
             // The option keeps what it held: an earlier line's value, or the default.
             const int earlier = set_on_line[row - port_option_table];
-            const std::string kept = earlier == 0 ? "the default is used"
-                                                  : "'" + option_text(options, row->key) + "' of line " +
-                                                        std::to_string(earlier) + " is kept";
+            std::string kept = "the default is used";
+            if (earlier != 0) {
+                kept = "'";
+                kept.append(option_text(options, row->key)).append("' of line ").append(std::to_string(earlier));
+                kept += " is kept";
+            }
             problem = where + "bad value '" + shown(key_line.value) + "' for key '" + row->key + "' (" +
                       option_values(row->key) + "); " + kept;
         }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,13 @@ bool page_hidden = false;
 // read as if they were held on the keyboard.
 uint8_t page_held_keys[256] = {};
 
-// The canvas at the game's own size, drawn one to one (the page enlarges it),
+// The canvas's pixels to a game pixel along each side, as the page's layout
+// asks (web_set_canvas_scale): more than one where the page smooths the
+// canvas down to a size between whole multiples.
+int wanted_canvas_scale = 1;
+
+// The canvas at the game's own size, drawn one to one (the page enlarges it;
+// between whole multiples it asks for twice the size, follow_canvas_scale),
 // in a window that never quits on a focus loss: SDL pauses the game then, as
 // the desktop game's option does.
 PortStart page_options() {
@@ -103,18 +110,27 @@ public:
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
-    bool create_window(const char* title) override { return sdl_->create_window(title); }
+    bool create_window(const char* title) override {
+        if (!sdl_->create_window(title)) return false;
+        // A page's one window has the keyboard from the moment it is made.
+        window_id_ = SDL_GetWindowID(SDL_GetKeyboardFocus());
+        return true;
+    }
     std::string window_problem() const override { return sdl_->window_problem(); }
 
     // A hidden page gets no focus-loss message from the browser: the page's
     // word pauses the game here, sound and clock with it.
     bool drain_messages() override {
         note_call(static_cast<double>(calls_++));
+        follow_canvas_scale();
         if (page_hidden) {
             paused_at_ = tick_count();
             pausing_ = true;
             sdl_->audio().pause_output(true);
-            while (page_hidden) emscripten_sleep(pause_poll_ms);
+            while (page_hidden) {
+                emscripten_sleep(pause_poll_ms);
+                follow_canvas_scale();
+            }
             sdl_->audio().pause_output(false);
             pausing_ = false;
             held_ms_ = sdl_->tick_count() - paused_at_;
@@ -204,6 +220,19 @@ public:
     }
 
 private:
+    // The canvas drawn at the scale the page asks, the picture enlarged into
+    // it nearest-neighbour, and the kept frame shown again at once at the new
+    // size (a resize clears the canvas). Drawing on the processor (no WebGL:
+    // the window surface, no renderer) would cost a core at twice the size,
+    // so there the canvas keeps the game's own size.
+    void follow_canvas_scale() {
+        SDL_Window* window = SDL_GetWindowFromID(window_id_);
+        if (window == nullptr || wanted_canvas_scale == canvas_scale_ || SDL_GetRenderer(window) == nullptr) return;
+        canvas_scale_ = wanted_canvas_scale;
+        SDL_SetWindowSize(window, width_ * canvas_scale_, height_ * canvas_scale_);
+        if (!kept_pixels_.empty()) show_at_once(kept_pixels_.data(), width_, kept_palette_);
+    }
+
     void keep_frame(const uint8_t* pixels, int pitch, const PaletteEntry* palette) {
         kept_pixels_.resize(static_cast<size_t>(width_) * height_);
         for (int y = 0; y < height_; ++y) {
@@ -233,6 +262,8 @@ private:
     std::vector<uint8_t> kept_pixels_;  // the newest frame the game made
     PaletteEntry kept_palette_[256] = {};
     bool kept_waiting_ = false;  // and no refresh has drawn it yet
+    Uint32 window_id_ = 0;
+    int canvas_scale_ = 1;  // the canvas's now
 };
 
 }  // namespace
@@ -257,6 +288,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_frame_digest() {
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(frame_digest.value));
     return text;
 }
+
+// The page's layout asks 2 at most; 4 (2560 x 1920) every browser's canvas can take.
+EMSCRIPTEN_KEEPALIVE void web_set_canvas_scale(int scale) { wanted_canvas_scale = std::clamp(scale, 1, 4); }
 
 EMSCRIPTEN_KEEPALIVE void web_hold_key(int code, int held) {
     if (code > 0 && code < 256) page_held_keys[code] = held != 0 ? 0x80 : 0;

@@ -260,7 +260,7 @@ bool read_trailing_line(StageText& st, int line, std::string_view rest) {
     if (rest.empty() || rest.front() != '=') return fail_at(st, line, "expected 'trailing = xx xx ...'");
     for (std::string_view word : split_words(rest.substr(1))) {
         const std::optional<uint8_t> byte = parse_hex_byte(word);
-        if (!byte) return fail_at(st, line, "'" + std::string(word) + "' is not a byte in two hex digits");
+        if (!byte) return fail_at(st, line, std::string(1, '\'').append(word).append("' is not a byte in two hex digits"));
         st.trailing.push_back(*byte);
     }
     return true;
@@ -472,7 +472,7 @@ bool stage_bytes_to_text(const std::vector<uint8_t>& bytes, const std::string& f
     if (map_end < bytes.size()) text += "\n";
     for (size_t at = map_end; at < bytes.size(); at += trailing_bytes_per_line) {
         text += "trailing =";
-        for (size_t k = at; k < std::min(bytes.size(), at + trailing_bytes_per_line); ++k) text += " " + hex_byte(bytes[k]);
+        for (size_t k = at; k < std::min(bytes.size(), at + trailing_bytes_per_line); ++k) text.append(" ").append(hex_byte(bytes[k]));
         text += "\n";
     }
     return true;
