@@ -49,4 +49,12 @@ set(SONVALE_WIN32_SOURCES ${WENDRIX2_ROOT}/src/sonvale/sonvale_win32.cpp ${WENDR
 # wendrix2-setup: its files and command line, and its window.
 set(WENDRIX2_SETUP_SOURCES ${WENDRIX2_ROOT}/src/setup/bindings_file.cpp ${WENDRIX2_ROOT}/src/setup/setup_choices.cpp
     ${WENDRIX2_ROOT}/src/setup/setup_save.cpp ${WENDRIX2_ROOT}/src/setup/command_line.cpp)
-set(WENDRIX2_SETUP_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/setup/main.cpp ${WENDRIX2_ROOT}/src/setup/setup_window.cpp)
+# What both of its windows show and do on their pages, then each window: GTK's,
+# and Win32's property sheet with its resources.
+set(WENDRIX2_SETUP_PAGES_SOURCES ${WENDRIX2_ROOT}/src/setup/setup_pages.cpp)
+set(WENDRIX2_SETUP_WINDOW_SOURCES ${WENDRIX2_ROOT}/src/setup/main.cpp ${WENDRIX2_ROOT}/src/setup/setup_window.cpp
+    ${WENDRIX2_SETUP_PAGES_SOURCES})
+set(WENDRIX2_SETUP_WIN32_SOURCES ${WENDRIX2_ROOT}/src/setup/setup_win32_main.cpp
+    ${WENDRIX2_ROOT}/src/setup/setup_win32.cpp ${WENDRIX2_ROOT}/src/setup/setup_win32.rc ${WENDRIX2_SETUP_PAGES_SOURCES})
+# On Windows its library also reads Win32's key messages, for the sheet and its tests.
+set(WENDRIX2_SETUP_WIN32_KEYS_SOURCES ${WENDRIX2_ROOT}/src/setup/win32_key_codes.cpp)

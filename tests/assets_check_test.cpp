@@ -1,7 +1,6 @@
 // The content rules that `wendrix2-assets check` applies to stages, pictures
 // and whole game directories.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "picture_encode.h"
 #include "shell/settings.h"
 #include "support/fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -157,14 +157,17 @@ TEST(AssetsCheck, AnEmptyDirectoryMissesEveryFile) {
 // neither waits on a pipe nor reads a device or a huge file.
 TEST(AssetsCheck, RefusesWhatTheGameRefuses) {
     TempGameDir dir;
-    mkfifo("gxp/plr.gxp", 0644);
-    std::filesystem::create_symlink("/dev/zero", "gxp/enm.gxp");
     write_file("gxp/bmb.gxp", {});
     std::filesystem::resize_file("gxp/bmb.gxp", largest_game_file + 1);
     std::filesystem::create_directory("gxp/pat.gxp");
+    std::vector<std::string> refused = {"gxp/bmb.gxp: is larger than 67108864 bytes", "gxp/pat.gxp: is a directory"};
+    // Where the system can put them at a file's path.
+    if (pipes_live_among_files() && make_named_pipe("gxp/plr.gxp") == "gxp/plr.gxp") {
+        refused.push_back("gxp/plr.gxp: is not a regular file");
+    }
+    if (make_symlink(device_path(), "gxp/enm.gxp")) refused.push_back("gxp/enm.gxp: is not a regular file");
     const std::vector<std::string> violations = check_game_directory(dir.path());
-    for (const char* file : {"gxp/plr.gxp: is not a regular file", "gxp/enm.gxp: is not a regular file",
-                             "gxp/bmb.gxp: is larger than 67108864 bytes", "gxp/pat.gxp: is a directory"}) {
+    for (const std::string& file : refused) {
         EXPECT_TRUE(mentions(violations, file)) << file;
     }
 }

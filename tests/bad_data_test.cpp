@@ -6,8 +6,6 @@
 // every byte from 5 on.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -17,6 +15,7 @@
 #include "core/game.h"
 #include "support/fixtures.h"
 #include "support/proof_fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -37,14 +36,17 @@ struct Damage {
     std::string reason = {};  // what the line must say, for a damage that is always refused
 };
 
-void put_in_place(const std::string& file, const Damage& damage) {
+// False where this system cannot put that thing at a file's path (a link
+// under Wine, a pipe on Windows): that damage is left out.
+bool put_in_place(const std::string& file, const Damage& damage) {
     std::filesystem::remove_all(file);
     switch (damage.stand) {
-        case Stand::bytes: write_file(file, damage.bytes); break;
-        case Stand::directory: std::filesystem::create_directory(file); break;
-        case Stand::symlink_loop: std::filesystem::create_symlink(std::filesystem::path(file).filename(), file); break;
-        case Stand::named_pipe: mkfifo(file.c_str(), 0644); break;
+        case Stand::bytes: write_file(file, damage.bytes); return true;
+        case Stand::directory: std::filesystem::create_directory(file); return true;
+        case Stand::symlink_loop: return make_symlink(std::filesystem::path(file).filename().string(), file);
+        case Stand::named_pipe: return pipes_live_among_files() && make_named_pipe(file) == file;
     }
+    return false;
 }
 
 std::string extension_of(const std::string& name) { return name.substr(name.rfind('.') + 1); }
@@ -224,7 +226,7 @@ TEST_P(BadData, EveryDamageEndsCleanlyAndKeepsTheSettings) {
     for (const Damage& damage : damages_of(c.file, good)) {
         std::filesystem::remove_all(c.file);
         write_game_files(base);
-        put_in_place(c.file, damage);
+        if (!put_in_place(c.file, damage)) continue;
         const std::vector<uint8_t> settings_before =
             damage.stand == Stand::bytes ? read_file("dat/wdcnf.gxf") : std::vector<uint8_t>{};
         const ProcessEnd end = run_process(args, dir.path() + "/run.log", run_timeout_seconds);

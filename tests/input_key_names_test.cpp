@@ -1,13 +1,13 @@
 // The shared key table: each column against the numbering it claims, and
 // the lookups the setup tool and the input scripts use.
 #include <gtest/gtest.h>
-#include <linux/input-event-codes.h>
 
 #include <cctype>
 #include <set>
 #include <string>
 
 #include "input/key_names.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -23,26 +23,28 @@ TEST(KeyNames, EventCodesAreTheLinuxKeyCodes) {
             EXPECT_EQ(key.evdev, key.code) << key.label;
         }
     }
+    const std::map<std::string, int> linux_codes = linux_key_codes();
+    if (linux_codes.empty()) GTEST_SKIP() << "only Linux has the header of its key codes";
     struct Case {
-        int evdev;
+        const char* linux_name;
         uint8_t code;
     };
     const Case extended[] = {
-        {KEY_KPENTER, 0x9C},  {KEY_RIGHTCTRL, 0x9D}, {KEY_KPSLASH, 0xB5}, {KEY_SYSRQ, 0xB7},
-        {KEY_RIGHTALT, 0xB8}, {KEY_PAUSE, 0xC5},     {KEY_HOME, 0xC7},    {KEY_UP, 0xC8},
-        {KEY_PAGEUP, 0xC9},   {KEY_LEFT, 0xCB},      {KEY_RIGHT, 0xCD},   {KEY_END, 0xCF},
-        {KEY_DOWN, 0xD0},     {KEY_PAGEDOWN, 0xD1},  {KEY_INSERT, 0xD2},  {KEY_DELETE, 0xD3},
-        {KEY_LEFTMETA, 0xDB}, {KEY_RIGHTMETA, 0xDC}, {KEY_COMPOSE, 0xDD}, {KEY_KPEQUAL, 0x8D},
-        {KEY_F13, 0x64},      {KEY_F15, 0x66},       {KEY_MUTE, 0xA0},    {KEY_VOLUMEUP, 0xB0},
-        {KEY_YEN, 0x7D},      {KEY_RO, 0x73},        {KEY_HENKAN, 0x79},  {KEY_MEDIA, 0xED},
+        {"KPENTER", 0x9C},  {"RIGHTCTRL", 0x9D}, {"KPSLASH", 0xB5}, {"SYSRQ", 0xB7},
+        {"RIGHTALT", 0xB8}, {"PAUSE", 0xC5},     {"HOME", 0xC7},    {"UP", 0xC8},
+        {"PAGEUP", 0xC9},   {"LEFT", 0xCB},      {"RIGHT", 0xCD},   {"END", 0xCF},
+        {"DOWN", 0xD0},     {"PAGEDOWN", 0xD1},  {"INSERT", 0xD2},  {"DELETE", 0xD3},
+        {"LEFTMETA", 0xDB}, {"RIGHTMETA", 0xDC}, {"COMPOSE", 0xDD}, {"KPEQUAL", 0x8D},
+        {"F13", 0x64},      {"F15", 0x66},       {"MUTE", 0xA0},    {"VOLUMEUP", 0xB0},
+        {"YEN", 0x7D},      {"RO", 0x73},        {"HENKAN", 0x79},  {"MEDIA", 0xED},
     };
     for (const Case& c : extended) {
-        const KeyName* key = key_of_evdev(c.evdev);
-        ASSERT_NE(key, nullptr) << c.evdev;
+        const KeyName* key = key_of_evdev(linux_codes.at(c.linux_name));
+        ASSERT_NE(key, nullptr) << c.linux_name;
         EXPECT_EQ(key->code, c.code) << key->label;
     }
-    EXPECT_EQ(key_of_evdev(KEY_F16), nullptr);
-    EXPECT_EQ(key_of_evdev(KEY_HANGEUL), nullptr);
+    EXPECT_EQ(key_of_evdev(linux_codes.at("F16")), nullptr);
+    EXPECT_EQ(key_of_evdev(linux_codes.at("HANGEUL")), nullptr);
 }
 
 TEST(KeyNames, EveryEventCodeAndNameIsUsedOnce) {
@@ -64,7 +66,7 @@ TEST(KeyNames, LookupsFindTheSameKey) {
     EXPECT_EQ(key_of_name("SPACE"), space);
     EXPECT_EQ(key_of_code(0x39), space);
     EXPECT_EQ(key_of_usage(44), space);
-    EXPECT_EQ(key_of_evdev(KEY_SPACE), space);
+    EXPECT_EQ(key_of_evdev(0x39), space);  // in the main block the event code is the scan code
     EXPECT_EQ(key_of_name("Keypad 1"), key_of_code(0x4F));
     EXPECT_EQ(key_of_name("numpad1"), key_of_code(0x4F));
     EXPECT_EQ(key_of_name(""), nullptr);

@@ -1,16 +1,33 @@
-// One game per game directory: the lock file, a second taker, and the file a
-// killed process leaves behind.
+// One game per game directory: the lock file, a second taker in this process
+// and in another, and the file a killed process leaves behind.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/port/directory_lock.h"
+#include "support/fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
+
+// Takes the lock and ends holding it, never releasing it.
+const ChildRole holder("hold_lock", [](const std::string& path) {
+    DirectoryLock held;
+    std::string problem;
+    return take_directory_lock(held, path, problem) ? 0 : 1;
+});
+
+constexpr int refused = 0, taken = 1, broken = 2;
+const ChildRole taker("take_lock", [](const std::string& path) {
+    DirectoryLock lock;
+    std::string problem;
+    if (take_directory_lock(lock, path, problem)) {
+        release_directory_lock(lock);
+        return taken;
+    }
+    return problem.empty() ? refused : broken;
+});
 
 std::string fresh_lock_path(const char* name) {
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / name;
@@ -33,19 +50,22 @@ TEST(PortDirectoryLock, ASecondTakerIsRefusedUntilTheFirstLetsGo) {
     release_directory_lock(second);
 }
 
+TEST(PortDirectoryLock, AnotherProcessIsRefusedUntilTheHolderLetsGo) {
+    const std::string path = fresh_lock_path("lock_other");
+    DirectoryLock held;
+    std::string problem;
+    ASSERT_TRUE(take_directory_lock(held, path, problem)) << problem;
+    EXPECT_EQ(Child(taker, path).wait(), refused);
+    release_directory_lock(held);
+    EXPECT_EQ(Child(taker, path).wait(), taken);
+}
+
 TEST(PortDirectoryLock, TheFileOfAProcessThatDiedLocksNothing) {
     const std::string path = fresh_lock_path("lock_stale");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        DirectoryLock held;
-        std::string problem;
-        _exit(take_directory_lock(held, path, problem) ? 0 : 1);  // ends holding it, never releasing
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_EQ(Child(holder, path).wait(), 0);
+    // Windows removes the file with the dead holder's last handle; a power
+    // cut would still leave it.
+    if (!std::filesystem::exists(path)) write_file(path, {});
     DirectoryLock lock;
     std::string problem;
     EXPECT_TRUE(take_directory_lock(lock, path, problem)) << problem;

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "support/fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -157,7 +156,7 @@ TEST(PortOptions, SavingRewritesOnlyChangedKeysAndKeepsEverythingElse) {
 TEST(PortOptions, AReadOnlyFileIsNeverRewritten) {
     TempGameDir dir;
     put_text(options_file_name, "scale = nearest\n");
-    chmod(options_file_name, 0444);
+    set_file_mode(options_file_name, 0444);
     PortOptions options;
     EXPECT_TRUE(load_options(options_file_name, options).problems.empty());
     options.window_width = 1280;
@@ -214,12 +213,12 @@ TEST(PortOptions, FileProblemsSayWhy) {
               "wendrix2.cfg: is larger than 16384 bytes, the most allowed, not rewritten");
     std::filesystem::remove(options_file_name);
     std::ofstream(options_file_name) << "scale = nearest\n";
-    chmod(options_file_name, 0444);
+    set_file_mode(options_file_name, 0444);
     options.vsync = true;
     EXPECT_EQ(file_message(options_file_name, save_options(options_file_name, options)),
               "wendrix2.cfg: is read-only, not rewritten");
-    if (geteuid() != 0) {
-        chmod(options_file_name, 0);
+    if (files_have_modes() && !running_as_root()) {
+        set_file_mode(options_file_name, 0);
         EXPECT_EQ(load_options(options_file_name, options).problems,
                   std::vector<std::string>{"wendrix2.cfg: cannot be opened: Permission denied; the defaults are "
                                            "used"});
@@ -229,7 +228,7 @@ TEST(PortOptions, FileProblemsSayWhy) {
 TEST(PortOptions, ALinkedFileStaysALink) {
     TempGameDir dir;
     std::ofstream("real.cfg") << "scale = nearest\n";
-    std::filesystem::create_symlink("real.cfg", options_file_name);
+    if (!make_symlink("real.cfg", options_file_name)) GTEST_SKIP() << "this system makes no symbolic links";
     PortOptions options;
     options.vsync = true;
     EXPECT_TRUE(save_options(options_file_name, options).ok());
@@ -238,7 +237,7 @@ TEST(PortOptions, ALinkedFileStaysALink) {
     load_options("real.cfg", again);
     EXPECT_TRUE(again.vsync);
     std::filesystem::remove(options_file_name);
-    std::filesystem::create_symlink(options_file_name, options_file_name);
+    ASSERT_TRUE(make_symlink(options_file_name, options_file_name));
     EXPECT_EQ(file_message(options_file_name, save_options(options_file_name, options)),
               "wendrix2.cfg: cannot be opened: Too many levels of symbolic links, not rewritten");
     EXPECT_TRUE(std::filesystem::is_symlink(options_file_name));

@@ -1,10 +1,7 @@
 // wendrix2-setup's file logic and command line: what it writes, and that a
 // bad settings file is reported and left as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -14,6 +11,7 @@
 #include "setup/setup_choices.h"
 #include "setup/setup_save.h"
 #include "support/fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -52,7 +50,7 @@ TEST(SetupFile, BindingsGoToBytesSixToSixtyNineOnly) {
     TempGameDir dir;
     const std::vector<uint8_t> before = bytes_of_length(75);  // a longer file keeps its tail too
     write_file(settings_file_path, before);
-    chmod(settings_file_path, 0640);
+    set_file_mode(settings_file_path, 0640);
     Bindings bindings = default_bindings();
     bindings.key[0] = 0x39;
     bindings.joy[7] = 44;
@@ -69,16 +67,16 @@ TEST(SetupFile, BindingsGoToBytesSixToSixtyNineOnly) {
         EXPECT_EQ(u32_at(after, 38 + 4 * i), bindings.joy[i]);
     }
     EXPECT_EQ(load_bindings(settings_file_path).bindings, bindings);
-    struct stat info {};
-    stat(settings_file_path, &info);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    if (files_have_modes()) {
+        EXPECT_EQ(fs::status(settings_file_path).permissions(), fs::perms(0640));
+    }
     EXPECT_EQ(files_in("dat"), std::vector<std::string>{"wdcnf.gxf"});
 }
 
 TEST(SetupFile, ALinkedFileIsReplacedAndTheLinkKept) {
     TempGameDir dir;
     write_file("real.gxf", bytes_of_length(70));
-    fs::create_symlink("../real.gxf", settings_file_path);
+    if (!make_symlink("../real.gxf", settings_file_path)) GTEST_SKIP() << "this system makes no symbolic links";
     Bindings bindings = default_bindings();
     bindings.key[1] = 0x2D;
     ASSERT_TRUE(save_bindings(settings_file_path, bindings).ok());
@@ -109,7 +107,7 @@ TEST(SetupFile, BadFilesAreReportedAndLeftAlone) {
     struct Case {
         const char* name;
         size_t length;  // 0: no file
-        mode_t mode;
+        unsigned mode;
         const char* message;
     };
     const Case cases[] = {
@@ -126,7 +124,7 @@ TEST(SetupFile, BadFilesAreReportedAndLeftAlone) {
         if (c.length > 0) {
             before = bytes_of_length(c.length);
             write_file(settings_file_path, before);
-            chmod(settings_file_path, c.mode);
+            set_file_mode(settings_file_path, c.mode);
         }
         const ToolRun result = run({"--bind", "fire=Z"});
         EXPECT_EQ(result.code, 1);
@@ -146,19 +144,16 @@ TEST(SetupFile, BadFilesAreReportedAndLeftAlone) {
 // whole and no new file is left behind.
 TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
     TempGameDir dir;
+    if (!FileSizeLimit::exists()) GTEST_SKIP() << "Windows has no limit that makes a write fail as on a full disk";
     const std::vector<uint8_t> before = bytes_of_length(70);
     write_file(settings_file_path, before);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old_limit;
-    small.rlim_cur = 10;
-    setrlimit(RLIMIT_FSIZE, &small);
     Bindings bindings = default_bindings();
     bindings.key[0] = 0x2C;
-    const FileResult saved = save_bindings(settings_file_path, bindings);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    FileResult saved;
+    {
+        FileSizeLimit small(10);
+        saved = save_bindings(settings_file_path, bindings);
+    }
     EXPECT_EQ(saved.fault, FileFault::cannot_write);
     EXPECT_NE(saved.reason.find("cannot be written"), std::string::npos) << saved.reason;
     EXPECT_EQ(read_file(settings_file_path), before);
@@ -289,7 +284,7 @@ TEST(SetupSave, AFailedOptionsSaveSaysTheKeysWereSaved) {
     write_file(settings_file_path, bytes_of_length(70));
     const std::string old_text = "scale = nearest\n";
     write_file(options_file_name, std::vector<uint8_t>(old_text.begin(), old_text.end()));
-    chmod(options_file_name, 0444);
+    set_file_mode(options_file_name, 0444);
 
     const ToolRun result = run({"--bind", "fire=Space", "--set", "vsync=on"});
     EXPECT_EQ(result.code, 1);
@@ -312,7 +307,7 @@ TEST(SetupSave, AFailedOptionsSaveSaysTheKeysWereSaved) {
 
     // A failed keys save saves nothing and does not claim otherwise.
     write_file(settings_file_path, bytes_of_length(12));
-    chmod(options_file_name, 0644);
+    set_file_mode(options_file_name, 0644);
     const SetupSave refused = save_setup(keys, options);
     EXPECT_FALSE(refused.keys_saved);
     EXPECT_FALSE(refused.options_saved);

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -11,6 +7,7 @@
 
 #include "shell/settings.h"
 #include "support/fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -165,23 +162,12 @@ TEST(Settings, ADirectoryInPlaceOfTheFileLeavesTheDefaults) {
 }
 
 // The write runs out of room (a full disk, as far as the game can tell).
-struct NoRoomToWrite {
-    rlimit before{};
-    void (*handler)(int) = nullptr;
-    NoRoomToWrite() {
-        getrlimit(RLIMIT_FSIZE, &before);
-        handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = before;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoRoomToWrite() {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, handler);
-    }
+struct NoRoomToWrite : FileSizeLimit {
+    NoRoomToWrite() : FileSizeLimit(0) {}
 };
 
 TEST(Settings, AFailedWriteNeverLeavesAShorterFile) {
+    if (!FileSizeLimit::exists()) GTEST_SKIP() << "Windows has no limit that makes a write fail as on a full disk";
     TempGameDir dir;
     TestGame t;
     Game& g = *t;
@@ -208,14 +194,16 @@ TEST(Settings, AFileWithoutWriteBitsIsNeverWritten) {
     TempGameDir dir;
     const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
     write_file(settings_path, bytes);
-    chmod(settings_path, 0444);
+    set_file_mode(settings_path, 0444);
     TestGame t;
     Game& g = *t;
     EXPECT_TRUE(read_settings(g));
     g.sound.volume = -100;
     EXPECT_FALSE(write_settings(g));
     EXPECT_EQ(read_file(settings_path), bytes);
-    EXPECT_EQ(std::filesystem::status(settings_path).permissions(), std::filesystem::perms(0444));
+    if (files_have_modes()) {
+        EXPECT_EQ(std::filesystem::status(settings_path).permissions(), std::filesystem::perms(0444));
+    }
 }
 
 // A linked settings file stays a link: the file it names takes the write.
@@ -223,7 +211,7 @@ TEST(Settings, TheWriteGoesThroughALink) {
     TempGameDir dir;
     const std::vector<uint8_t> bytes = full_settings(25, -3000, 1);
     write_file("dat/kept.gxf", bytes);
-    std::filesystem::create_symlink("kept.gxf", settings_path);
+    if (!make_symlink("kept.gxf", settings_path)) GTEST_SKIP() << "this system makes no symbolic links";
     TestGame t;
     Game& g = *t;
     ASSERT_TRUE(read_settings(g));
@@ -238,7 +226,7 @@ TEST(Settings, TheWriteGoesThroughALink) {
 TEST(Settings, FailuresAreOneLineEach) {
     struct Case {
         const char* name;
-        std::function<void()> make;
+        std::function<bool()> make;  // false: not on this system
         const char* read_line;   // "" when the read is quiet
         const char* write_line;
     };
@@ -247,20 +235,22 @@ TEST(Settings, FailuresAreOneLineEach) {
          [] {
              write_file(settings_path, {});
              std::filesystem::resize_file(settings_path, 1u << 30);
+             return true;
          },
          "wendrix2: dat/wdcnf.gxf: is larger than 4096 bytes, the most allowed; the defaults are used\n",
          "wendrix2: dat/wdcnf.gxf: is larger than 4096 bytes, the most allowed; the volume of this run is not "
          "kept\n"},
-        {"a read-only directory", [] { chmod("dat", 0555); }, "",
+        // A folder's read-only attribute on Windows stops no writes in it.
+        {"a read-only directory", [] { set_file_mode("dat", 0555); return files_have_modes(); }, "",
          "wendrix2: dat/wdcnf.gxf: is in a read-only directory (dat); the volume of this run is not kept\n"},
-        {"a named pipe", [] { mkfifo(settings_path, 0644); },
+        {"a named pipe", [] { return pipes_live_among_files() && make_named_pipe(settings_path) == settings_path; },
          "wendrix2: dat/wdcnf.gxf: is not a regular file; the defaults are used\n",
          "wendrix2: dat/wdcnf.gxf: is not a regular file; the volume of this run is not kept\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempGameDir dir;
-        c.make();
+        if (!c.make()) continue;
         TestGame t;
         Game& g = *t;
         testing::internal::CaptureStderr();
@@ -270,7 +260,7 @@ TEST(Settings, FailuresAreOneLineEach) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(write_settings(g));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.write_line);
-        chmod("dat", 0755);
+        set_file_mode("dat", 0755);
     }
 }
 

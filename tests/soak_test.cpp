@@ -5,6 +5,7 @@
 // bookkeeping grows, check only that the run survives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -106,7 +107,9 @@ TEST(Soak, RandomPlayThroughEveryStageNeverCrashesAndKeepsItsMemory) {
 
     RecordProperty("peak_kib_after_a_tenth", std::to_string(tenth.max_rss_kib));
     RecordProperty("peak_kib_after_all", std::to_string(whole.max_rss_kib));
-    if (!sanitized) {
+    const bool both_measured = tenth.max_rss_kib > 0 && whole.max_rss_kib > 0;
+    if (!both_measured) std::printf("peak memory not told by the system: its growth is not checked\n");
+    if (!sanitized && both_measured) {
         EXPECT_LE(whole.max_rss_kib, tenth.max_rss_kib + allowed_growth_kib)
             << "peak memory after " << calls / 10 << " calls: " << tenth.max_rss_kib << " KiB, after " << calls
             << ": " << whole.max_rss_kib << " KiB";

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +7,7 @@
 #include "formats/settings_layout.h"
 #include "sonvale/sound_switch_file.h"
 #include "support/fixtures.h"
+#include "support/system_fixtures.h"
 
 namespace {
 
@@ -74,10 +71,10 @@ TEST(SonvaleFile, CannotOpenChangesNothingAndSaysWhy) {
     EXPECT_FALSE(file_exists(settings_file_path));
     // Read-only.
     write_file(settings_file_path, bytes_of_length(70));
-    chmod(settings_file_path, 0444);
+    set_file_mode(settings_file_path, 0444);
     EXPECT_EQ(save_sound_switch(settings_file_path, false, reason), SoundSwitchSave::cannot_open);
     EXPECT_EQ(reason, "is read-only");
-    chmod(settings_file_path, 0644);
+    set_file_mode(settings_file_path, 0644);
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(70));
     // A directory in its place.
     std::filesystem::remove(settings_file_path);
@@ -87,19 +84,16 @@ TEST(SonvaleFile, CannotOpenChangesNothingAndSaysWhy) {
 }
 
 TEST(SonvaleFile, AFailedWriteIsReported) {
+    if (!FileSizeLimit::exists()) GTEST_SKIP() << "Windows has no limit that makes a write fail as on a full disk";
     // A five-byte file that may not grow: the byte at offset 5 cannot be written.
     TempGameDir dir;
     write_file(settings_file_path, bytes_of_length(5));
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit five = before;
-    five.rlim_cur = 5;
-    setrlimit(RLIMIT_FSIZE, &five);
     std::string reason;
-    const SoundSwitchSave saved = save_sound_switch(settings_file_path, true, reason);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, handler);
+    SoundSwitchSave saved{};
+    {
+        FileSizeLimit five(5);
+        saved = save_sound_switch(settings_file_path, true, reason);
+    }
     EXPECT_EQ(saved, SoundSwitchSave::write_failed);
     EXPECT_NE(reason, "");
     EXPECT_EQ(read_file(settings_file_path), bytes_of_length(5));
@@ -107,8 +101,7 @@ TEST(SonvaleFile, AFailedWriteIsReported) {
 
 TEST(SonvaleFile, WhatIsNoFileIsNotWaitedOn) {
     TempGameDir dir;
-    mkfifo(settings_file_path, 0644);
     std::string reason;
-    EXPECT_EQ(save_sound_switch(settings_file_path, true, reason), SoundSwitchSave::cannot_open);
-    EXPECT_EQ(save_sound_switch("/dev/null", true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(make_named_pipe(settings_file_path).c_str(), true, reason), SoundSwitchSave::cannot_open);
+    EXPECT_EQ(save_sound_switch(device_path(), true, reason), SoundSwitchSave::cannot_open);
 }

@@ -40,7 +40,7 @@ const std::vector<std::pair<std::string, std::set<std::string>>> rooms = {
     {"shell", {"formats", "files", "platform", "core", "gfx", "audio", "input", "scenes", "demo", "platform/port",
                "platform/sdl"}},
     {"sonvale", {"formats", "files", "platform/windows"}},
-    {"setup", {"formats", "files", "platform/port", "platform/sdl", "input"}},
+    {"setup", {"formats", "files", "platform", "platform/windows", "platform/port", "platform/sdl", "input"}},
 };
 
 // The machine's libraries, which only the platform rooms (and the tools'

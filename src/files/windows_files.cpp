@@ -49,6 +49,21 @@ std::wstring wide(const std::string& path) {
 
 bool is_missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+// Another writer replacing the file, or a virus scanner looking at it, holds
+// it for a moment: a call that fails for that alone is tried again for up
+// to a second. `busy` tells such a failure by its error.
+template <typename Call, typename Busy>
+bool retried_while_busy(Call call, Busy busy) {
+    constexpr int attempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        if (call()) return true;
+        const DWORD error = GetLastError();
+        if (attempt == attempts || !busy(error)) return false;
+        Sleep(5);
+        SetLastError(error);
+    }
+}
+
 // Opens an existing regular file: directories and devices (CON, NUL, pipes)
 // are refused before anything waits on them.
 HANDLE open_regular(const std::wstring& path, DWORD access, FileResult& result) {
@@ -66,8 +81,16 @@ HANDLE open_regular(const std::wstring& path, DWORD access, FileResult& result) 
         result = failure(FileFault::read_only, "is read-only");
         return INVALID_HANDLE_VALUE;
     }
-    const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deleting too, so that a look at the file never keeps
+    // another writer from replacing it.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    retried_while_busy(
+        [&] {
+            file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        },
+        [](DWORD failure) { return failure == ERROR_SHARING_VIOLATION; });
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         result = is_missing(error) ? failure(FileFault::missing, "does not exist")
@@ -225,7 +248,12 @@ FileResult replace_file(const std::string& path, std::span<const uint8_t> bytes)
         DeleteFileW(temporary.c_str());
         return system_failure(FileFault::cannot_write, "cannot be written", error);
     }
-    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // A file open elsewhere is refused as denied access while it is open.
+    if (!retried_while_busy(
+            [&] {
+                return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            },
+            [](DWORD failure) { return failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION; })) {
         error = GetLastError();
         DeleteFileW(temporary.c_str());
         return system_failure(FileFault::cannot_write, "cannot be replaced", error);

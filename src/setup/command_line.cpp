@@ -96,21 +96,21 @@ bool split_pair(const std::string& text, std::pair<std::string, std::string>& ou
     return true;
 }
 
-void show(std::ostream& out, const Bindings& bindings, const PortOptions& options) {
-    out << "Keyboard (" << settings_file_path << "):\n";
+void show(std::ostream& out, const Bindings& bindings, const PortOptions& options, const SetupFiles& files) {
+    out << "Keyboard (" << files.settings << "):\n";
     for (int i = 0; i < 8; ++i) {
         const std::string twice = also_bound_key(bindings, i);
         out << "  " << std::left << std::setw(8) << action_names[i].id << " " << std::setw(14)
             << key_text(bindings.key[i]) << " " << action_names[i].role
             << (twice.empty() ? "" : "; also bound to " + twice) << "\n";
     }
-    out << "Controller (" << settings_file_path << "):\n";
+    out << "Controller (" << files.settings << "):\n";
     for (int i = 0; i < 8; ++i) {
         const std::string twice = also_bound_joy(bindings, i);
         out << "  " << std::left << std::setw(8) << action_names[i].id << " " << joy_text(bindings.joy[i])
             << (twice.empty() ? "" : "  (also bound to " + twice + ")") << "\n";
     }
-    out << "Display (" << options_file_name << "):\n";
+    out << "Display (" << files.options << "):\n";
     const PortOptions defaults;
     for (const PortOptionRow& row : port_option_table) {
         out << "  " << row.key << " = " << option_text(options, row.key) << "  (default "
@@ -120,7 +120,8 @@ void show(std::ostream& out, const Bindings& bindings, const PortOptions& option
 
 }  // namespace
 
-int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                     const SetupFiles& files) {
     const auto bad = [&](const std::string& message) {
         err << "wendrix2-setup: " << message << " (see --help)\n";
         return 2;
@@ -178,7 +179,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         }
     }
 
-    const BindingsLoad load = load_bindings(settings_file_path);
+    const BindingsLoad load = load_bindings(files.settings);
     Bindings bindings = load.bindings;
     for (const std::string& preset : change.presets) {
         if (preset == "laptop") {
@@ -191,7 +192,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     for (const auto& [action, code] : change.joy_binds) bindings.joy[*action_of_name(action)] = *joy_code_of_name(code);
 
     PortOptions options;
-    for (const std::string& problem : load_options(options_file_name, options).problems) err << problem << "\n";
+    for (const std::string& problem : load_options(files.options, options).problems) err << problem << "\n";
     const PortOptions loaded_options = options;
     for (const std::string& preset : change.presets) {
         if (preset == "laptop") apply_laptop_options(options);
@@ -205,7 +206,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
 
     const bool binds = !change.presets.empty() || !change.binds.empty() || !change.joy_binds.empty();
     const SetupSave save = save_setup(binds ? std::optional(bindings) : std::nullopt,
-                                      options != loaded_options ? std::optional(options) : std::nullopt);
+                                      options != loaded_options ? std::optional(options) : std::nullopt, files);
     if (!save.problem.empty()) {
         err << "wendrix2-setup: " << save.problem << "\n";
         return 1;
@@ -216,10 +217,10 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         out << "\n";
     }
     if (change.show) {
-        if (const std::string problem = bindings_problem(settings_file_path, load); !problem.empty()) {
+        if (const std::string problem = bindings_problem(files.settings, load); !problem.empty()) {
             out << "Note: " << problem << ".\n";
         }
-        show(out, bindings, options);
+        show(out, bindings, options, files);
     }
     return 0;
 }

@@ -7,5 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/setup_save.h"
+
 // The process's exit code: 0 done, 1 a file could not be saved, 2 a bad argument.
-int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                     const SetupFiles& files = {});

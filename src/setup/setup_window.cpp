@@ -7,27 +7,22 @@
 #include <utility>
 #include <vector>
 
-#include "formats/settings_layout.h"
-#include "input/input.h"
 #include "input/key_names.h"
 #include "platform/port/port_option_table.h"
 #include "platform/port/port_options.h"
 #include "platform/sdl/sdl_joystick_watch.h"
 #include "setup/setup_choices.h"
-#include "setup/setup_save.h"
+#include "setup/setup_pages.h"
 
 namespace {
 
-const char* const window_title = "Wendrix2 Setup";
 constexpr guint joystick_poll_ms = 20;
 constexpr int no_action = -1;
 
 struct SetupWindow {
     GtkWidget* window = nullptr;
     GtkWidget* notice = nullptr;
-    BindingsLoad load;
-    Bindings bindings{};
-    PortOptions loaded_options;
+    SetupPages pages;
 
     GtkWidget* key_labels[8] = {};
     GtkWidget* key_status = nullptr;
@@ -35,11 +30,9 @@ struct SetupWindow {
 
     GtkWidget* joy_combos[8] = {};
     GtkWidget* joy_status = nullptr;
-    int joy_action = no_action;  // the action waiting for a controller press
-    bool joy_released = false;   // nothing was held since the wait began
+    ControllerWait joy_wait;
     bool filling_combos = false;
     JoystickWatch* watch = nullptr;
-    std::string joystick_name = "?";
     guint timer = 0;
 
     // The Display page's widgets of each port option, by its row: a radio
@@ -57,18 +50,6 @@ GtkWidget* dim_label(const std::string& text) {
     GtkWidget* label = left_label(text);
     gtk_style_context_add_class(gtk_widget_get_style_context(label), "dim-label");
     return label;
-}
-
-std::string joy_choice_text(uint32_t code) {
-    if (code < 32) {
-        const std::string name = controller_button_name(static_cast<int>(code));
-        return "Button " + std::to_string(code) + (name.empty() ? "" : " (" + name + ")");
-    }
-    const char* const sticks[4] = {"Stick up", "Stick down", "Stick left", "Stick right"};
-    for (int i = 0; i < 4; ++i) {
-        if (code == joy_stick_codes[i]) return sticks[i];
-    }
-    return joy_text(code);
 }
 
 // A page of the eight actions: name, role, the binding's widget from
@@ -113,10 +94,7 @@ void set_joy_status(SetupWindow& setup, const std::string& text) {
 
 void show_keys(SetupWindow& setup) {
     for (int i = 0; i < 8; ++i) {
-        std::string text = key_text(setup.bindings.key[i]);
-        const std::string twice = also_bound_key(setup.bindings, i);
-        if (!twice.empty()) text += "   (also bound to " + twice + ")";
-        gtk_label_set_text(GTK_LABEL(setup.key_labels[i]), text.c_str());
+        gtk_label_set_text(GTK_LABEL(setup.key_labels[i]), key_row_text(setup.pages.bindings, i).c_str());
     }
 }
 
@@ -127,44 +105,41 @@ void set_key_status(SetupWindow& setup, const std::string& text) {
 void on_change_key(GtkButton* button, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     setup.key_action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
-    set_key_status(setup, std::string("Press the key for ") + action_names[setup.key_action].id + " (Escape keeps " +
-                              key_text(setup.bindings.key[setup.key_action]) + ").");
+    set_key_status(setup, key_waiting_text(setup.pages.bindings, setup.key_action));
 }
 
 void on_laptop_keys(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    apply_laptop_keys(setup.bindings);
     // The Display page shows the laptop's options, for OK to save with the rest.
-    PortOptions laptop = setup.loaded_options;
-    apply_laptop_options(laptop);
+    PortOptions laptop = setup.pages.loaded_options;
+    const std::string status = choose_laptop_keys(setup.pages.bindings, laptop);
     for (size_t i = 0; i < std::size(port_option_table); ++i) {
         const PortOptionRow& row = port_option_table[i];
         if (row.kind == OptionKind::on_off && !setup.option_widgets[i].empty() &&
-            row.get(laptop) != row.get(setup.loaded_options)) {
+            row.get(laptop) != row.get(setup.pages.loaded_options)) {
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(setup.option_widgets[i].front()), row.get(laptop) != 0);
         }
     }
     setup.key_action = no_action;
     show_keys(setup);
-    set_key_status(setup, "Laptop keys: fire Z, jump X, action2 C, action3 V, the cursor keys; the volume bar on.");
+    set_key_status(setup, status);
 }
 
 void on_default_keys(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    const Bindings defaults = default_bindings();
-    std::copy(std::begin(defaults.key), std::end(defaults.key), setup.bindings.key);
+    const std::string status = choose_default_keys(setup.pages.bindings);
     setup.key_action = no_action;
     show_keys(setup);
-    set_key_status(setup, "The game's own keys: fire keypad 1, jump keypad 2, the cursor keys.");
+    set_key_status(setup, status);
 }
 
 // While an action waits for its key, every key press is taken for it and
 // does nothing else (Space does not press the focused button).
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    if (setup.joy_action != no_action && event->keyval == GDK_KEY_Escape) {
-        setup.joy_action = no_action;
-        set_joy_status(setup, "No longer waiting for the controller.");
+    if (setup.joy_wait.action != no_action && event->keyval == GDK_KEY_Escape) {
+        setup.joy_wait.action = no_action;
+        set_joy_status(setup, joy_stopped_text());
         return TRUE;
     }
     if (setup.key_action == no_action) {
@@ -177,36 +152,26 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     const int action = setup.key_action;
     if (event->keyval == GDK_KEY_Escape) {
         setup.key_action = no_action;
-        set_key_status(setup, std::string(action_names[action].id) + " stays on " +
-                                  key_text(setup.bindings.key[action]) + " (Escape cannot be bound: " +
-                                  reserved_key_reason(key_escape, false) + ").");
+        set_key_status(setup, key_kept_text(setup.pages.bindings, action));
         return TRUE;
     }
     // X11 and Wayland hardware keycodes are the Linux event code + 8.
     const KeyName* key = key_of_evdev(static_cast<int>(event->hardware_keycode) - 8);
-    if (key == nullptr) {
-        set_key_status(setup, "That key has no code the game can read; press another (Escape keeps " +
-                                  key_text(setup.bindings.key[action]) + ").");
-        return TRUE;
+    const KeyTaken taken = take_key(setup.pages.bindings, action, key, setup.pages.loaded_options.screenshot_key);
+    if (taken.bound) {
+        setup.key_action = no_action;
+        show_keys(setup);
     }
-    if (const std::string reason = reserved_key_reason(key->code, setup.loaded_options.screenshot_key);
-        !reason.empty()) {
-        set_key_status(setup, std::string(key->label) + " cannot be bound: " + reason + ". Press another (Escape keeps " +
-                                  key_text(setup.bindings.key[action]) + ").");
-        return TRUE;
-    }
-    setup.bindings.key[action] = key->code;
-    setup.key_action = no_action;
-    show_keys(setup);
-    set_key_status(setup, std::string(action_names[action].id) + " is now " + key->label + ".");
+    set_key_status(setup, taken.status);
     return TRUE;
 }
 
 GtkWidget* keyboard_page(SetupWindow& setup) {
     for (GtkWidget*& label : setup.key_labels) label = left_label("");
-    GtkWidget* page = action_page(setup, setup.key_labels, "Change", G_CALLBACK(on_change_key), setup.key_status,
-                                  {{"Laptop keys", G_CALLBACK(on_laptop_keys)}, {"Defaults", G_CALLBACK(on_default_keys)}});
-    set_key_status(setup, "Change, then press a key. Escape ends the game, F3 and F4 change the volume.");
+    GtkWidget* page =
+        action_page(setup, setup.key_labels, change_key_button, G_CALLBACK(on_change_key), setup.key_status,
+                    {{laptop_keys_button, G_CALLBACK(on_laptop_keys)}, {defaults_button, G_CALLBACK(on_default_keys)}});
+    set_key_status(setup, keyboard_hint());
     show_keys(setup);
     return page;
 }
@@ -220,15 +185,12 @@ void show_joy(SetupWindow& setup) {
     for (int i = 0; i < 8; ++i) {
         GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(setup.joy_combos[i]);
         gtk_combo_box_text_remove_all(combo);
-        for (uint32_t code = 0; code < 32; ++code) {
+        for (uint32_t code : joy_choices()) {
             gtk_combo_box_text_append(combo, std::to_string(code).c_str(), joy_choice_text(code).c_str());
         }
-        for (uint32_t code : joy_stick_codes) {
-            gtk_combo_box_text_append(combo, std::to_string(code).c_str(), joy_choice_text(code).c_str());
-        }
-        const std::string id = std::to_string(setup.bindings.joy[i]);
+        const std::string id = std::to_string(setup.pages.bindings.joy[i]);
         if (!gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), id.c_str())) {
-            gtk_combo_box_text_append(combo, id.c_str(), joy_choice_text(setup.bindings.joy[i]).c_str());
+            gtk_combo_box_text_append(combo, id.c_str(), joy_choice_text(setup.pages.bindings.joy[i]).c_str());
             gtk_combo_box_set_active_id(GTK_COMBO_BOX(combo), id.c_str());
         }
     }
@@ -239,9 +201,10 @@ void on_joy_chosen(GtkComboBox* combo, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     if (setup.filling_combos) return;
     const int action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(combo), "action"));
-    if (const char* id = gtk_combo_box_get_active_id(combo)) setup.bindings.joy[action] = std::stoul(id);
-    const std::string twice = also_bound_joy(setup.bindings, action);
-    if (!twice.empty()) set_joy_status(setup, std::string(action_names[action].id) + " shares its code with " + twice + ".");
+    if (const char* id = gtk_combo_box_get_active_id(combo)) setup.pages.bindings.joy[action] = std::stoul(id);
+    if (const std::string shared = joy_shared_text(setup.pages.bindings, action); !shared.empty()) {
+        set_joy_status(setup, shared);
+    }
 }
 
 void on_press_joy(GtkButton* button, gpointer data) {
@@ -249,59 +212,29 @@ void on_press_joy(GtkButton* button, gpointer data) {
     const int action = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "action"));
     // With nothing to press, the list of codes is offered instead of a wait.
     if (setup.watch == nullptr || joystick_watch_name(*setup.watch).empty()) {
-        set_joy_status(setup, setup.watch == nullptr ? "The controller cannot be read here; choose from the list."
-                                                     : "No controller connected: choose from the list, or plug one in.");
+        set_joy_status(setup, setup.watch == nullptr ? joy_unreadable_text() : joy_none_connected_text());
         gtk_combo_box_popup(GTK_COMBO_BOX(setup.joy_combos[action]));
         return;
     }
-    setup.joy_action = action;
-    setup.joy_released = false;
-    set_joy_status(setup, std::string("Press a button or push the stick for ") + action_names[setup.joy_action].id +
-                              " (Escape stops waiting).");
-}
-
-// The first code that holds its action, as the game reads the controller.
-int held_code(const JoystickState& state) {
-    for (uint32_t code = 0; code < 32; ++code) {
-        if (joystick_contribution(state, code) != 0) return static_cast<int>(code);
-    }
-    for (uint32_t code : joy_stick_codes) {
-        if (joystick_contribution(state, code) != 0) return static_cast<int>(code);
-    }
-    return -1;
+    setup.joy_wait.action = action;
+    setup.joy_wait.released = false;
+    set_joy_status(setup, joy_waiting_text(setup.joy_wait.action));
 }
 
 gboolean poll_joystick(gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    JoystickState state;
-    const bool attached = read_joystick_watch(*setup.watch, state);
-    const std::string name = attached ? joystick_watch_name(*setup.watch) : "";
-    if (name != setup.joystick_name && setup.joy_action == no_action) {
-        setup.joystick_name = name;
-        set_joy_status(setup, attached ? "Controller: " + name + ". Press, then press a button or push the stick."
-                                       : "No controller is connected: choose from the lists, or plug one in.");
-    }
-    if (setup.joy_action == no_action || !attached) return G_SOURCE_CONTINUE;
-    const int code = held_code(state);
-    if (code < 0) {
-        setup.joy_released = true;
-    } else if (setup.joy_released) {
-        const int action = setup.joy_action;
-        setup.joy_action = no_action;
-        setup.bindings.joy[action] = static_cast<uint32_t>(code);
-        show_joy(setup);
-        set_joy_status(setup, std::string(action_names[action].id) + " is now " + joy_choice_text(code) + ".");
-    }
+    const ControllerLook look = look_at_controller(*setup.watch, setup.joy_wait, setup.pages.bindings);
+    if (look.bound) show_joy(setup);
+    if (!look.status.empty()) set_joy_status(setup, look.status);
     return G_SOURCE_CONTINUE;
 }
 
 void on_default_joy(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
-    const Bindings defaults = default_bindings();
-    std::copy(std::begin(defaults.joy), std::end(defaults.joy), setup.bindings.joy);
-    setup.joy_action = no_action;
+    const std::string status = choose_default_joy(setup.pages.bindings);
+    setup.joy_wait.action = no_action;
     show_joy(setup);
-    set_joy_status(setup, "The game's own controller codes: buttons 0 to 3, then the stick.");
+    set_joy_status(setup, status);
 }
 
 GtkWidget* controller_page(SetupWindow& setup) {
@@ -313,8 +246,8 @@ GtkWidget* controller_page(SetupWindow& setup) {
         g_object_set_data(G_OBJECT(setup.joy_combos[i]), "action", GINT_TO_POINTER(i));
         g_signal_connect(setup.joy_combos[i], "changed", G_CALLBACK(on_joy_chosen), &setup);
     }
-    GtkWidget* page = action_page(setup, setup.joy_combos, "Press", G_CALLBACK(on_press_joy), setup.joy_status,
-                                  {{"Defaults", G_CALLBACK(on_default_joy)}});
+    GtkWidget* page = action_page(setup, setup.joy_combos, press_joy_button, G_CALLBACK(on_press_joy),
+                                  setup.joy_status, {{defaults_button, G_CALLBACK(on_default_joy)}});
     show_joy(setup);
     return page;
 }
@@ -323,22 +256,12 @@ GtkWidget* controller_page(SetupWindow& setup) {
 
 // The widget of one option on the Display page, showing its value in
 // `options`; `widgets` gets the widgets that hold the value.
-// A number is 0 or from the row's smallest up. The spin steps from 0 straight
-// to the row's first step and back; a typed value below the smallest goes to
-// the nearer of 0 and the smallest.
+// A number is 0 or from the row's smallest up (spun_number).
 void keep_number_valid(GtkSpinButton* spin, gpointer data) {
     const PortOptionRow& row = *static_cast<const PortOptionRow*>(data);
-    const int first = row.first_step != 0 ? row.first_step : row.smallest;
     const int value = gtk_spin_button_get_value_as_int(spin);
     const int before = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(spin), "before"));
-    int valid = value;
-    if (before == 0 && value == 1) {
-        valid = first;
-    } else if (before == first && value == first - 1) {
-        valid = 0;
-    } else if (value > 0 && value < row.smallest) {
-        valid = value * 2 < row.smallest ? 0 : row.smallest;
-    }
+    const int valid = spun_number(row, before, value);
     g_object_set_data(G_OBJECT(spin), "before", GINT_TO_POINTER(valid));
     if (valid != value) gtk_spin_button_set_value(spin, valid);
 }
@@ -417,40 +340,32 @@ GtkWidget* display_page(SetupWindow& setup) {
     for (size_t i = 0; i < std::size(port_option_table); ++i) {
         const PortOptionRow& row = port_option_table[i];
         if (row.setup_title == nullptr) continue;
-        GtkWidget* widget = option_widget(row, setup.loaded_options, setup.option_widgets[i]);
+        GtkWidget* widget = option_widget(row, setup.pages.loaded_options, setup.option_widgets[i]);
         if (row.pairs_with_next) {
             // The next option joins this one's line: "width x height", and a note on 0 under it.
             GtkWidget* pair = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
             gtk_box_pack_start(GTK_BOX(pair), widget, FALSE, FALSE, 0);
             gtk_box_pack_start(GTK_BOX(pair), gtk_label_new("x"), FALSE, FALSE, 0);
             GtkWidget* second =
-                option_widget(port_option_table[i + 1], setup.loaded_options, setup.option_widgets[i + 1]);
+                option_widget(port_option_table[i + 1], setup.pages.loaded_options, setup.option_widgets[i + 1]);
             gtk_box_pack_start(GTK_BOX(pair), second, FALSE, FALSE, 0);
             widget = pair;
         }
         gtk_grid_attach(GTK_GRID(grid), left_label(row.setup_title), 0, line, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), widget, 1, line++, 1, 1);
         if (row.pairs_with_next) {
-            gtk_grid_attach(GTK_GRID(grid), dim_label(std::string("0 x 0 (default): ") + row.zero_means), 1, line++,
-                            1, 1);
+            gtk_grid_attach(GTK_GRID(grid), dim_label(zero_pair_text(row)), 1, line++, 1, 1);
         }
     }
     return grid;
 }
 
-// The options as the page shows them, through the same setter as the file;
-// "" or the first value the options file would refuse.
+// The options as the page shows them (read_shown_options).
 std::string shown_options(const SetupWindow& setup, PortOptions& options) {
-    options = setup.loaded_options;
-    for (size_t i = 0; i < std::size(port_option_table); ++i) {
-        if (setup.option_widgets[i].empty()) continue;
-        const char* key = port_option_table[i].key;
-        const std::string value = shown_value(port_option_table[i], setup.option_widgets[i]);
-        if (!set_option(options, key, value)) {
-            return std::string(key) + " takes " + option_values(key) + ", not " + value;
-        }
-    }
-    return "";
+    return read_shown_options(setup.pages.loaded_options, options, [&](size_t i) -> std::optional<std::string> {
+        if (setup.option_widgets[i].empty()) return std::nullopt;
+        return shown_value(port_option_table[i], setup.option_widgets[i]);
+    });
 }
 
 // ---- Saving ----
@@ -458,7 +373,7 @@ std::string shown_options(const SetupWindow& setup, PortOptions& options) {
 void show_problem(SetupWindow& setup, const std::string& text) {
     GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(setup.window), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                             GTK_BUTTONS_OK, "%s", text.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), window_title);
+    gtk_window_set_title(GTK_WINDOW(box), setup_window_title);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
 }
@@ -466,19 +381,9 @@ void show_problem(SetupWindow& setup, const std::string& text) {
 void on_ok(GtkButton*, gpointer data) {
     auto& setup = *static_cast<SetupWindow*>(data);
     PortOptions options;
-    if (const std::string problem = shown_options(setup, options); !problem.empty()) {
-        show_problem(setup, "Nothing was saved yet: " + problem +
-                                ". Correct it and press OK again; every page keeps its changes.");
-        return;
-    }
-    const SetupSave save =
-        save_setup(setup.bindings != setup.load.bindings ? std::optional(setup.bindings) : std::nullopt,
-                   options != setup.loaded_options ? std::optional(options) : std::nullopt);
-    // What was saved is what the files hold now: OK again saves only the rest.
-    if (save.keys_saved) setup.load.bindings = setup.bindings;
-    if (save.options_saved) setup.loaded_options = options;
-    if (!save.problem.empty()) {
-        show_problem(setup, save.problem + ".");
+    const std::string problem = shown_options(setup, options);
+    if (const std::string message = save_pages(setup.pages, options, problem); !message.empty()) {
+        show_problem(setup, message);
         return;
     }
     gtk_main_quit();
@@ -499,19 +404,12 @@ int run_setup_window(int& argc, char**& argv) {
         return 1;
     }
     SetupWindow setup;
-    setup.load = load_bindings(settings_file_path);
-    setup.bindings = setup.load.bindings;
-    std::string notices = bindings_problem(settings_file_path, setup.load);
-    if (!notices.empty()) {
-        notices += ". OK can save the keys only into a whole " + std::to_string(settings_file_size) + "-byte file.";
-    }
-    for (const std::string& problem : load_options(options_file_name, setup.loaded_options).problems) {
-        notices += (notices.empty() ? "" : "\n") + problem;
-    }
+    setup.pages = open_setup_pages({});
+    const std::string& notices = setup.pages.notices;
     setup.watch = start_joystick_watch();
 
     setup.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(setup.window), window_title);
+    gtk_window_set_title(GTK_WINDOW(setup.window), setup_window_title);
     gtk_window_set_position(GTK_WINDOW(setup.window), GTK_WIN_POS_CENTER);
     g_signal_connect(setup.window, "delete-event", G_CALLBACK(on_close_box), nullptr);
     g_signal_connect(setup.window, "key-press-event", G_CALLBACK(on_key_press), &setup);
@@ -523,9 +421,9 @@ int run_setup_window(int& argc, char**& argv) {
     gtk_label_set_max_width_chars(GTK_LABEL(setup.notice), 60);
     gtk_box_pack_start(GTK_BOX(body), setup.notice, FALSE, FALSE, 0);
     GtkWidget* pages = gtk_notebook_new();
-    gtk_notebook_append_page(GTK_NOTEBOOK(pages), keyboard_page(setup), gtk_label_new("Keyboard"));
-    gtk_notebook_append_page(GTK_NOTEBOOK(pages), controller_page(setup), gtk_label_new("Controller"));
-    gtk_notebook_append_page(GTK_NOTEBOOK(pages), display_page(setup), gtk_label_new("Display"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(pages), keyboard_page(setup), gtk_label_new(keyboard_page_title));
+    gtk_notebook_append_page(GTK_NOTEBOOK(pages), controller_page(setup), gtk_label_new(controller_page_title));
+    gtk_notebook_append_page(GTK_NOTEBOOK(pages), display_page(setup), gtk_label_new(display_page_title));
     gtk_box_pack_start(GTK_BOX(body), pages, TRUE, TRUE, 0);
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
@@ -545,7 +443,7 @@ int run_setup_window(int& argc, char**& argv) {
         poll_joystick(&setup);
         setup.timer = g_timeout_add(joystick_poll_ms, poll_joystick, &setup);
     } else {
-        set_joy_status(setup, "The controller cannot be read here; choose from the lists.");
+        set_joy_status(setup, joy_unreadable_text());
     }
     gtk_widget_show_all(setup.window);
     if (notices.empty()) gtk_widget_hide(setup.notice);

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     }
     DirectoryLock lock;
     std::string lock_problem;
-    if (!take_directory_lock(lock, lock_file_name, lock_problem)) {
+    const std::string lock_file = port.lock_file.empty() ? lock_file_name : port.lock_file;
+    if (!take_directory_lock(lock, lock_file, lock_problem)) {
         if (lock_problem.empty()) {
             std::error_code error;
             std::fprintf(stderr, "wendrix2: already running in %s; this copy ends and leaves it alone\n",
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         // A directory the player may not write to still plays.
-        std::fprintf(stderr, "wendrix2: cannot lock %s: %s\n", lock_file_name, lock_problem.c_str());
+        std::fprintf(stderr, "wendrix2: cannot lock %s: %s\n", lock_file.c_str(), lock_problem.c_str());
     }
     load_port_options(port, argc, argv, "wendrix2");
     std::unique_ptr<Platform> platform = make_sdl_platform(port);

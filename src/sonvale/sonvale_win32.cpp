@@ -5,20 +5,13 @@
 
 #include "formats/settings_layout.h"
 #include "platform/windows/game_folder.h"
+#include "platform/windows/wide_text.h"
 #include "sonvale/sonvale_dialog.h"
 #include "sonvale/sound_switch_file.h"
 
 namespace {
 
 int sound_checked = 0;
-
-std::wstring wide(const char* utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), length);
-    text.resize(text.size() - 1);
-    return text;
-}
 
 void show_message(const char* text) {
     MessageBoxW(nullptr, wide(text).c_str(), wide(SONVALE_CAPTION).c_str(), MB_ICONEXCLAMATION | MB_OK);

@@ -191,16 +191,7 @@ passed=$((passed + 1))
 
 # Sonvale in the same directory: Space unchecks the sound, Return confirms.
 cp "$settings" "$work/before-sonvale.gxf"
-(cd "$dir" && exec timeout $((5 * e2e_limit)) $emulator "$build/sonvale$suffix") >"$work/sonvale.log" 2>&1 &
-pid=$!
-sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
-    fail "sonvale: no window titled Sonvale appeared while it ran, within $e2e_limit s"
-# Windows draws the dialog in a few flat greys, without smoothed text.
-wait_until_painted "$sonvale" "$work/sonvale.png" 4 || fail "sonvale: its window was not painted within $e2e_limit s"
-xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
-tap space
-tap Return
-wait_for_clean_exit sonvale
+sonvale_sound_off "$dir" $emulator "$build/sonvale$suffix"
 [ "$(byte_at 5)" -eq 0 ] || fail "sonvale: byte 5 is $(byte_at 5) after unchecking, not 0"
 cmp -s -n 5 "$work/before-sonvale.gxf" "$settings" && cmp -s -i 6 "$work/before-sonvale.gxf" "$settings" ||
     fail "sonvale: it changed bytes other than byte 5"

@@ -111,7 +111,8 @@ echo "playthrough.sh: a whole game won in $calls calls, the ending back to the t
 
 # The figures of each stage on the winning route, as content/README.md lists
 # them: screens of map, kills needed (the boss's hit points in stage 6), play
-# frames to the clear and hits taken. Stages 0 to 5 last 1800 frames (30 s) or more.
+# frames to the clear and hits taken. Stages 0 to 5 last 1800 frames (30 s) or more,
+# the boss fight 1200 (20 s) or more.
 field() { sed -n "s/^$2 = *\([0-9-]*\).*/\1/p" "$source/content/stages/stg$1.txt"; }
 echo "playthrough.sh: | stage | screens | kills | play frames | seconds | hits taken |"
 first=0
@@ -126,7 +127,9 @@ while read -r piece last clear; do
     hits=$(awk -v from="$first" -v to="$last" '$1 >= from && $1 <= to { if ($10 == 3 && down != 1) n++; down = $10 == 3 } END { print n + 0 }' "$work/game.out")
     seconds=$(awk -v f="$frames" 'BEGIN { printf "%.1f", f / 60 }')
     echo "playthrough.sh: | $stage | $screens | $kills | $frames | $seconds | $hits |"
-    [ "$stage" = 6 ] || [ "$frames" -ge 1800 ] || fail "game: stage $stage is won in $frames play frames, under 1800"
+    least=1800
+    [ "$stage" = 6 ] && least=1200
+    [ "$frames" -ge "$least" ] || fail "game: stage $stage is won in $frames play frames, under $least"
     total=$((total + frames))
     first=$((last + 1))
 done <"$work/game.ends"
@@ -142,6 +145,8 @@ set -- $(at corner "$(awk '$1 == "stg5-corner" { print $2 }' "$work/corner.ends"
 [ "$5" = 1 ] || fail "corner: stage 5 ends without the corner exit: $*"
 set -- $(at corner $((calls - 1)))
 [ "$8" = 0 ] || fail "corner: the larger boss is not destroyed: $*"
+large_boss_frames=$(header "$scripts/stg6-large.txt" clear | sed 's/^0*//')
+[ "$large_boss_frames" -ge 1200 ] || fail "corner: the larger boss is shot down in $large_boss_frames play frames, under 1200"
 echo "playthrough.sh: stage 5 left by its corner exit, the larger boss won, in $calls calls"
 
 # Losing stage 0: stg0 until the player stands on the floor before the first

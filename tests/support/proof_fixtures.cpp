@@ -195,8 +195,11 @@ ProcessEnd run_process(const std::vector<std::string>& args, const std::string& 
     std::wstring command;
     for (const std::string& arg : args) command += (command.empty() ? L"" : L" ") + quoted(arg);
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE log = CreateFileW(fs::path(log_path).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared with every other opener: Wine may close the last run's copy of
+    // the log a moment after that run has ended.
+    const HANDLE log = CreateFileW(fs::path(log_path).wstring().c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -204,12 +207,22 @@ ProcessEnd run_process(const std::vector<std::string>& args, const std::string& 
     startup.hStdOutput = log;
     startup.hStdError = log;
     PROCESS_INFORMATION process{};
-    const bool spawned = log != INVALID_HANDLE_VALUE &&
-                         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                        &process);
+    // Wine fails a start now and then on a busy machine with its internal
+    // error, before the program runs: such a start is made again.
+    bool spawned = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && log != INVALID_HANDLE_VALUE && !spawned; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        spawned = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process);
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) break;
+    }
+    if (log == INVALID_HANDLE_VALUE) error = GetLastError();
     if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
     if (!spawned) {
-        end.log = "cannot start " + args[0];
+        end.log = (log == INVALID_HANDLE_VALUE ? "cannot make the log " + log_path : "cannot start " + args[0]) +
+                  " (Windows error " + std::to_string(error) + ")";
         return end;
     }
     end.started = true;

@@ -51,7 +51,9 @@ struct ProcessEnd {
     bool exited = false;  // exited normally with `code`; otherwise killed by `signal`
     int code = 0;
     int signal = 0;
-    long max_rss_kib = 0;  // peak resident memory of the process
+    // Peak resident memory of the process; 0 when the system could not tell
+    // (Wine keeps no counters of a process that has ended, now and then).
+    long max_rss_kib = 0;
     std::string log;        // what it wrote to standard output and error
 };
 

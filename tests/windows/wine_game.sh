@@ -11,6 +11,7 @@ build=$(cd "$1" && pwd)
 game_data=$(cd "$2" && pwd)
 zip=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 . "$(dirname "$0")/../e2e/lib/common.sh"
+. "$(dirname "$0")/lib/wine_play.sh"
 
 if outside_virtual_x; then
     require_tools Xvfb xdotool xwininfo import identify od cmp unzip
@@ -21,38 +22,9 @@ begin_work wine_game.sh
 wine=${WENDRIX2_EMULATOR:-/usr/lib/wine/wine64}
 export SDL_AUDIODRIVER=dummy
 
-# start_game DIR [PROGRAM]: the Windows game (PROGRAM, the build's by
-# default) started in DIR, in a window, into $pid.
-start_game() {
-    (cd "$1" && exec timeout $((5 * e2e_limit)) "$wine" "${2:-$build/wendrix2.exe}" --window) >"$1.log" 2>&1 &
-    pid=$!
-}
-
-volume() { od -An -td4 -j1 -N4 "$1/dat/wdcnf.gxf" | tr -d ' '; }
-
-# run_changing_volume DIR KEY: the title, KEY held (a volume key), Escape; the
-# settings file is then written over the one there was.
-run_changing_volume() {
-    start_game "$1"
-    game_window >/dev/null
-    wait_for_title "volume $2" "$work/$2.png"
-    focus_game_window
-    # Held long enough to outlast Wine's hand-over of the focus to the game.
-    hold "$2" 1
-    hold Escape 0.3
-    wait_for_clean_exit "volume $2"
-}
-
 dir="$work/twice"
 cp -R "$game_data" "$dir"
-before=$(volume "$dir")
-run_changing_volume "$dir" F4
-lowered=$(volume "$dir")
-[ "$lowered" -lt "$before" ] || fail "F4: the volume saved is $lowered, not below $before: the file was not replaced"
-run_changing_volume "$dir" F3
-raised=$(volume "$dir")
-[ "$raised" -gt "$lowered" ] || fail "F3: the volume saved is $raised, not above $lowered: the second save failed"
-[ "$(wc -c <"$dir/dat/wdcnf.gxf" | tr -d ' ')" -eq 70 ] || fail "the settings file changed its length"
+save_twice "$dir"
 echo "wine_game.sh: saved twice over the file before: volume $before, $lowered, $raised"
 
 # A missing sprite sheet: the one line comes in a box titled wendrix2.
@@ -85,7 +57,7 @@ echo "wine_game.sh: no-pat: the failure in a message box, exit 0 once closed, se
 # enters its own folder, shows the title, and saves its settings there.
 mkdir -p "$work/unzipped" "$work/elsewhere"
 (cd "$work/unzipped" && unzip -q "$zip")
-for file in wendrix2.exe sonvale.exe README.txt LICENSES.txt dat/wdcnf.gxf gxp/opn.gxp gxm/end.gxm gxw/gun.gxw; do
+for file in wendrix2.exe sonvale.exe wendrix2-setup.exe README.txt LICENSES.txt dat/wdcnf.gxf gxp/opn.gxp gxm/end.gxm gxw/gun.gxw; do
     [ -f "$work/unzipped/Wendrix2/$file" ] || fail "zip: Wendrix2/$file is missing"
 done
 start_game "$work/elsewhere" "$work/unzipped/Wendrix2/wendrix2.exe"

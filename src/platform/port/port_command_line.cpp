@@ -180,6 +180,7 @@ PortStart read_port_flags(int argc, const char* const* argv, const char* program
         const GameFolder folder = enter_game_folder();
         start.file_path = folder.options_file;
         start.settings_file = folder.settings_file;
+        start.lock_file = folder.lock_file;
     }
 #endif
     start.demo = from_here(line.demo);

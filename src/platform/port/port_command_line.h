@@ -36,6 +36,7 @@ struct PortStart {
     DemoFlags demo;
     std::string file_path;  // where the file is; empty: nothing is saved
     std::string settings_file;  // the game's settings file in place of its own, when set
+    std::string lock_file;      // the directory lock's file in place of the game directory's, when set
     int exit_code = -1;     // 0 or more: the program ends at once with it
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/windows/wide_text.h"
+
 namespace {
 
 struct FailureBox {
@@ -22,13 +24,6 @@ struct FailureBox {
 };
 
 FailureBox* box = nullptr;
-
-std::wstring wide(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring converted(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(), length);
-    return converted;
-}
 
 bool leads_somewhere(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;

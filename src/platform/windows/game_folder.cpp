@@ -66,9 +66,18 @@ GameFolder enter_game_folder() {
     CoTaskMemFree(local);
     fs::create_directories(user / L"dat", failure);
     if (failure) return folder;
-    // The folder's own settings are the first run's; later runs keep the player's.
-    CopyFileW(L"dat\\wdcnf.gxf", (user / L"dat" / L"wdcnf.gxf").c_str(), TRUE);
-    folder.settings_file = utf8(user / L"dat" / L"wdcnf.gxf");
+    // The folder's own settings are the first run's; later runs keep the
+    // player's. The copy is the player's to write, whatever the folder's
+    // file was marked (a copy keeps the read-only attribute).
+    const fs::path settings = user / L"dat" / L"wdcnf.gxf";
+    if (CopyFileW(L"dat\\wdcnf.gxf", settings.c_str(), TRUE)) {
+        const DWORD attributes = GetFileAttributesW(settings.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            SetFileAttributesW(settings.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+        }
+    }
+    folder.settings_file = utf8(settings);
     folder.options_file = utf8(user / L"wendrix2.cfg");
+    folder.lock_file = utf8(user / L"wendrix2.lock");
     return folder;
 }

@@ -128,6 +128,24 @@ wait_until_painted() {
     return 1
 }
 
+# sonvale_sound_off DIR COMMAND...: Sonvale, run by COMMAND in DIR, into
+# $pid: Space unchecks the sound, Return confirms, and it ends with exit
+# code 0.
+sonvale_sound_off() {
+    sonvale_dir=$1
+    shift
+    (cd "$sonvale_dir" && exec timeout $((5 * e2e_limit)) "$@") >"$work/sonvale.log" 2>&1 &
+    pid=$!
+    sonvale=$(find_window --onlyvisible --name '^Sonvale$') ||
+        fail "sonvale: no window titled Sonvale appeared while it ran, within $e2e_limit s"
+    # Windows draws the dialog in a few flat greys, without smoothed text.
+    wait_until_painted "$sonvale" "$work/sonvale.png" 4 || fail "sonvale: its window was not painted within $e2e_limit s"
+    xdo windowfocus --sync "$sonvale" || fail "sonvale: its window cannot take the focus"
+    tap space
+    tap Return
+    wait_for_clean_exit sonvale
+}
+
 # wait_for_clean_exit NAME: $pid ends within the limit with exit code 0, or
 # the script fails.
 wait_for_clean_exit() {
@@ -176,6 +194,15 @@ fail() {
 # end_with_script PID: a helper program (a window manager, another window)
 # that the end of the script ends, should it still run.
 end_with_script() { helper_pids="$helper_pids $1"; }
+
+# start_window_manager: Debian's openbox on the virtual display into $wm,
+# ended with the script; status 1 when it is not installed.
+start_window_manager() {
+    command -v openbox >/dev/null 2>&1 || return 1
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    end_with_script "$wm"
+}
 
 # end_leftover_program: kills $pid should a failure have left it running.
 end_leftover_program() {
