@@ -4,7 +4,9 @@
 // not wait for a refresh: the game goes on, and the next refresh draws the
 // newest frame by then, so that the frames after it are on time and a frame
 // overtaken before its refresh is never drawn; the game itself runs every
-// frame. Between frames the page waits on the browser; nothing polls.
+// frame. A game behind its timeline skips its own short waits too, and so
+// makes up time, a few frames at a go. Between frames the page waits on the
+// browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
     // A frame this late follows a stop (a pause, a browser busy elsewhere):
@@ -15,6 +17,9 @@ Module['frameLoop'] = (function () {
     // one: a frame then waits for its refresh only until half a refresh past
     // its time, on a timer, and the refresh draws it when it comes.
     const slowRefreshMs = 1.25 * period;
+    // A game making up time runs at most this many frames before the
+    // browser gets a turn (a refresh to draw the newest, the keys).
+    const catchUpFrames = 4;
 
     const loop = {
         // The game's own timeline: when the frame now offered is due on the
@@ -23,13 +28,15 @@ Module['frameLoop'] = (function () {
         due: 0,
         started: false,
         // How late the last frame was offered, and when the game's last wait
-        // since then was to end. A wait is measured from the end of the wait
+        // since then is to end. A wait is measured from the end of the wait
         // before, so a late frame makes the waits after it end late too: on
-        // the game's timeline they end that much sooner.
+        // the game's timeline the first of them ends that much sooner.
         late: 0,
         waitEnd: -Infinity,
         // Frames made, drawn, and gone on from without waiting.
         counts: { frames: 0, shown: 0, late: 0 },
+        // Frames since the browser last had a turn.
+        sinceTurn: 0,
         drawPending: false,
         // Tests: called with each frame's number as it ends, before the next one runs.
         onFrame: null,
@@ -40,6 +47,8 @@ Module['frameLoop'] = (function () {
         timer: 0,
         lastRefresh: 0,
         refreshGap: period,
+        // The refresh at which the frame waited for was drawn.
+        drawnAt: -1,
     };
 
     function settle(answer) {
@@ -50,7 +59,9 @@ Module['frameLoop'] = (function () {
         if (resolve) resolve(answer);
     }
 
+    // Callbacks of one refresh share its time.
     function noteRefresh(time) {
+        if (time === loop.lastRefresh) return;
         if (loop.lastRefresh) loop.refreshGap = time - loop.lastRefresh;
         loop.lastRefresh = time;
     }
@@ -62,11 +73,18 @@ Module['frameLoop'] = (function () {
             requestAnimationFrame(onRefresh);
             return;
         }
+        loop.drawnAt = time;
         settle(1);
     }
 
     function drawKept(time) {
         noteRefresh(time);
+        // The game has drawn the frame it waited for at this refresh, and
+        // made a newer one since: only one of them could be seen now.
+        if (time === loop.drawnAt) {
+            requestAnimationFrame(drawKept);
+            return;
+        }
         loop.drawPending = false;
         Module['_web_draw_kept_frame']();
     }
@@ -77,9 +95,16 @@ Module['frameLoop'] = (function () {
         if (document.hidden) settle(2);
     });
 
-    // The game begins a wait of its own, `ms` long.
+    // The game begins a wait of its own, `ms` long: how long to wait, 0 when
+    // the wait would end before the next frame is due anyway (the wait for
+    // that frame's refresh covers it) or the game is that far behind.
     loop.slept = function (ms) {
-        loop.waitEnd = performance.now() + ms;
+        const now = performance.now();
+        loop.waitEnd = now + ms - Math.max(loop.late, 0);
+        loop.late = 0;
+        if (loop.started && loop.waitEnd <= loop.due + period) return 0;
+        loop.sinceTurn = 0;
+        return Math.ceil(loop.waitEnd - now);
     };
 
     // A frame is ready: 1 to wait for its refresh (wait), 0 to go on at once (drawLater).
@@ -91,7 +116,7 @@ Module['frameLoop'] = (function () {
             loop.started = true;
             loop.due = now;
         } else {
-            loop.due = Math.max(loop.due + period, loop.waitEnd - Math.max(loop.late, 0));
+            loop.due = Math.max(loop.due + period, loop.waitEnd);
         }
         loop.waitEnd = -Infinity;
         const late = now - loop.due;
@@ -102,8 +127,10 @@ Module['frameLoop'] = (function () {
         } else if (late >= period / 2) {
             // Its refresh has gone by: waiting for the next would hold the
             // frames after it back too.
-            ++loop.counts.late;
-            return 0;
+            if (++loop.sinceTurn < catchUpFrames) {
+                ++loop.counts.late;
+                return 0;
+            }
         }
         return 1;
     };
@@ -123,6 +150,7 @@ Module['frameLoop'] = (function () {
     // draw it then, 2 when the page was hidden instead, 0 when a slow
     // display's refresh did not come in time (drawLater).
     loop.wait = function () {
+        loop.sinceTurn = 0;
         if (document.hidden) return Promise.resolve(2);
         loop.earliest = loop.due - period / 2;
         return new Promise(function (resolve) {

@@ -56,7 +56,7 @@ EM_JS(int, offer_frame, (), { return Module['frameLoop'].offer(); });
 EM_ASYNC_JS(int, wait_for_refresh, (), { return await Module['frameLoop'].wait(); });
 EM_JS(void, draw_at_next_refresh, (), { Module['frameLoop'].drawLater(); });
 EM_JS(void, note_drawn, (), { Module['frameLoop'].drawn(); });
-EM_JS(void, note_own_wait, (double ms), { Module['frameLoop'].slept(ms); });
+EM_JS(int, own_wait_left, (double ms), { return Module['frameLoop'].slept(ms); });
 // Tests: the page's word before each pass of the game's main loop, numbered
 // as the headless runner numbers its calls, so that a script of held keys
 // plays the same frames however fast the page runs.
@@ -142,10 +142,13 @@ public:
     // The time spent paused is taken out, so no wait or timer of the game
     // sees it pass.
     uint32_t tick_count() override { return pausing_ ? paused_at_ : sdl_->tick_count() - held_ms_; }
-    // The game's own waits move its timeline on; the time its frames take does not.
+    // The game's own waits move its timeline on; the time its frames take
+    // does not. A late game waits that much less, and a wait that ends
+    // before the next frame's refresh is due is left out: the game's logic
+    // never reads how long it waited.
     void sleep_ms(uint32_t ms) override {
-        note_own_wait(ms);
-        sdl_->sleep_ms(ms);
+        const int left = own_wait_left(ms);
+        if (left > 0) sdl_->sleep_ms(static_cast<uint32_t>(left));
     }
 
     bool open_screen(int width, int height) override {
@@ -174,10 +177,12 @@ public:
             draw_kept_frame();
         }
     }
-    // New colours are shown at once, and become the frame a refresh would draw.
+    // New colours are drawn at the next refresh, as a frame the game went on
+    // from: nothing drawn sooner is seen before it, and of several changes
+    // before one refresh only the last is drawn.
     void show_palette(const uint8_t* pixels, int pitch, const PaletteEntry* palette) override {
         keep_frame(pixels, pitch, palette);
-        draw_kept_frame();
+        draw_at_next_refresh();
     }
     void close_screen() override { sdl_->close_screen(); }
 
