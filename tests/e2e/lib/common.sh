@@ -24,13 +24,15 @@ outside_virtual_x() { [ "${WENDRIX2_E2E_INSIDE_X:-}" != 1 ]; }
 # says which (-displayfd): two servers started at once on one number (as
 # "xvfb-run -a" may do in a parallel test run) make the first unreachable.
 # It never resets when its last client leaves: a program started in that
-# moment would find no display.
+# moment would find no display. Its keys do not repeat: on a busy machine a
+# tap's key-up can come late enough for a repeat, which a dialog takes as a
+# second press (a game reads key state and sees none).
 enter_virtual_x() {
     outside_virtual_x || return 0
     screen=$1
     shift
     display_file=$(mktemp "${TMPDIR:-/tmp}/wendrix2-e2e-display-XXXXXX")
-    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset 9>"$display_file" 2>"$display_file.log" &
+    Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset -r 9>"$display_file" 2>"$display_file.log" &
     server=$!
     until_time=$(deadline)
     while [ ! -s "$display_file" ]; do
