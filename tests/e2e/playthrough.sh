@@ -7,7 +7,11 @@
 # and given up, through the game-over picture back to the title. Every run's
 # pictures, call by call, are those listed in tests/e2e/playthrough_pictures
 # (WENDRIX2_RECORD_PICTURES=1 writes the lists anew instead).
-# Usage: sh playthrough.sh BUILD_DIR SOURCE_DIR (the content build must have made BUILD_DIR/game)
+# Usage: sh playthrough.sh BUILD_DIR SOURCE_DIR [CASE] (the content build must have made BUILD_DIR/game)
+# CASE is one of the runs below: the whole game, the corner exit, or the stage
+# lost, continued and given up (the test registration makes one test of each,
+# so that they run in parallel); without it, all of them run.
+# e2e cases: game corner lose
 # WENDRIX2_RUNNER, when set, is the runner in place of BUILD_DIR's, and
 # WENDRIX2_EMULATOR what runs it (the Windows runner under Wine).
 set -eu
@@ -22,7 +26,15 @@ emulator=${WENDRIX2_EMULATOR:-}
 [ -f "$runner" ] || { echo "playthrough.sh: $runner is missing" >&2; exit 1; }
 [ -f "$build/game/dat/stg0.std" ] || { echo "playthrough.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
 
-begin_work playthrough.sh
+case_name=${3:-all}
+case $case_name in
+    all | game | corner | lose) ;;
+    *) echo "playthrough.sh: no case $case_name" >&2; exit 1 ;;
+esac
+# wanted CASE: true when the run covers CASE.
+wanted() { [ "$case_name" = all ] || [ "$case_name" = "$1" ]; }
+
+begin_work playthrough.sh "${3:-}"
 cp -R "$build/game" "$work/game"
 # The boss's random draws follow from the start tick the scripts were found with.
 tick=$(sed -n 's/.*--start-tick \([0-9]*\).*/\1/p' "$scripts/stg0.txt" | head -n 1)
@@ -97,57 +109,63 @@ check_clears() {
 }
 
 # The whole game, and the ending back to the title.
-calls=$(join game stg0 stg1 stg2 stg3 stg4 stg5 stg6)
-run game $((calls + 3000))
-expected="0 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 7 3 5 6 0"
-[ "$(scenes game)" = "$expected" ] || fail "game: scenes $(scenes game), expected $expected"
-check_clears game
-set -- $(at game $((calls - 1)))
-[ "$4" = 6 ] && [ "$8" = 0 ] || fail "game: the boss is not destroyed at the clear of stage 6: $*"
-[ "$5" = 0 ] || fail "game: the corner exit was taken on the way"
-beam=$(grep -c '"scene":3,.*"objects":\[{"x":[0-9-]*,"y":[0-9-]*,"type":9,"param":16,' "$work/game.jsonl" || true)
-[ "$beam" -gt 0 ] || fail "game: the boss never fires its beam in the winning fight"
-echo "playthrough.sh: a whole game won in $calls calls, the ending back to the title"
+if wanted game; then
+    calls=$(join game stg0 stg1 stg2 stg3 stg4 stg5 stg6)
+    run game $((calls + 3000))
+    expected="0 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 7 3 5 6 0"
+    [ "$(scenes game)" = "$expected" ] || fail "game: scenes $(scenes game), expected $expected"
+    check_clears game
+    set -- $(at game $((calls - 1)))
+    [ "$4" = 6 ] && [ "$8" = 0 ] || fail "game: the boss is not destroyed at the clear of stage 6: $*"
+    [ "$5" = 0 ] || fail "game: the corner exit was taken on the way"
+    beam=$(grep -c '"scene":3,.*"objects":\[{"x":[0-9-]*,"y":[0-9-]*,"type":9,"param":16,' "$work/game.jsonl" || true)
+    [ "$beam" -gt 0 ] || fail "game: the boss never fires its beam in the winning fight"
+    echo "playthrough.sh: a whole game won in $calls calls, the ending back to the title"
 
-# The figures of each stage on the winning route, as content/README.md lists
-# them: screens of map, kills needed (the boss's hit points in stage 6), play
-# frames to the clear and hits taken. Stages 0 to 5 last 1800 frames (30 s) or more,
-# the boss fight 1200 (20 s) or more.
-field() { sed -n "s/^$2 = *\([0-9-]*\).*/\1/p" "$source/content/stages/stg$1.txt"; }
-echo "playthrough.sh: | stage | screens | kills | play frames | seconds | hits taken |"
-first=0
-total=0
-while read -r piece last clear; do
-    stage=${piece#stg}
-    stage=${stage%%-*}
-    screens=$(awk -v w="$(field "$stage" width_tiles)" -v h="$(field "$stage" height_tiles)" 'BEGIN { printf "%.1f", w * h / 300 }')
-    kills=$(field "$stage" kills_to_clear)
-    [ "$stage" = 6 ] && kills="boss, 30 hits"
-    frames=$(echo "$clear" | sed 's/^0*//')
-    hits=$(awk -v from="$first" -v to="$last" '$1 >= from && $1 <= to { if ($10 == 3 && down != 1) n++; down = $10 == 3 } END { print n + 0 }' "$work/game.out")
-    seconds=$(awk -v f="$frames" 'BEGIN { printf "%.1f", f / 60 }')
-    echo "playthrough.sh: | $stage | $screens | $kills | $frames | $seconds | $hits |"
-    least=1800
-    [ "$stage" = 6 ] && least=1200
-    [ "$frames" -ge "$least" ] || fail "game: stage $stage is won in $frames play frames, under $least"
-    total=$((total + frames))
-    first=$((last + 1))
-done <"$work/game.ends"
-echo "playthrough.sh: $total play frames in all ($(awk -v f="$total" 'BEGIN { printf "%.1f", f / 3600 }') minutes at 60 frames a second)"
+    # The figures of each stage on the winning route, as content/README.md lists
+    # them: screens of map, kills needed (the boss's hit points in stage 6), play
+    # frames to the clear and hits taken. Stages 0 to 5 last 1800 frames (30 s) or more,
+    # the boss fight 1200 (20 s) or more.
+    field() { sed -n "s/^$2 = *\([0-9-]*\).*/\1/p" "$source/content/stages/stg$1.txt"; }
+    echo "playthrough.sh: | stage | screens | kills | play frames | seconds | hits taken |"
+    first=0
+    total=0
+    while read -r piece last clear; do
+        stage=${piece#stg}
+        stage=${stage%%-*}
+        screens=$(awk -v w="$(field "$stage" width_tiles)" -v h="$(field "$stage" height_tiles)" 'BEGIN { printf "%.1f", w * h / 300 }')
+        kills=$(field "$stage" kills_to_clear)
+        [ "$stage" = 6 ] && kills="boss, 30 hits"
+        frames=$(echo "$clear" | sed 's/^0*//')
+        hits=$(awk -v from="$first" -v to="$last" '$1 >= from && $1 <= to { if ($10 == 3 && down != 1) n++; down = $10 == 3 } END { print n + 0 }' "$work/game.out")
+        seconds=$(awk -v f="$frames" 'BEGIN { printf "%.1f", f / 60 }')
+        echo "playthrough.sh: | $stage | $screens | $kills | $frames | $seconds | $hits |"
+        least=1800
+        [ "$stage" = 6 ] && least=1200
+        [ "$frames" -ge "$least" ] || fail "game: stage $stage is won in $frames play frames, under $least"
+        total=$((total + frames))
+        first=$((last + 1))
+    done <"$work/game.ends"
+    echo "playthrough.sh: $total play frames in all ($(awk -v f="$total" 'BEGIN { printf "%.1f", f / 3600 }') minutes at 60 frames a second)"
+fi
 
 # Stage 5 left by the corner exit, and the larger boss it brings.
-calls=$(join corner stg0 stg1 stg2 stg3 stg4 stg5-corner stg6-large)
-run corner "$calls"
-expected="0 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 7 3 5"
-[ "$(scenes corner)" = "$expected" ] || fail "corner: scenes $(scenes corner), expected $expected"
-check_clears corner
-set -- $(at corner "$(awk '$1 == "stg5-corner" { print $2 }' "$work/corner.ends")")
-[ "$5" = 1 ] || fail "corner: stage 5 ends without the corner exit: $*"
-set -- $(at corner $((calls - 1)))
-[ "$8" = 0 ] || fail "corner: the larger boss is not destroyed: $*"
-large_boss_frames=$(header "$scripts/stg6-large.txt" clear | sed 's/^0*//')
-[ "$large_boss_frames" -ge 1200 ] || fail "corner: the larger boss is shot down in $large_boss_frames play frames, under 1200"
-echo "playthrough.sh: stage 5 left by its corner exit, the larger boss won, in $calls calls"
+if wanted corner; then
+    calls=$(join corner stg0 stg1 stg2 stg3 stg4 stg5-corner stg6-large)
+    run corner "$calls"
+    expected="0 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 3 5 1 2 7 3 5"
+    [ "$(scenes corner)" = "$expected" ] || fail "corner: scenes $(scenes corner), expected $expected"
+    check_clears corner
+    set -- $(at corner "$(awk '$1 == "stg5-corner" { print $2 }' "$work/corner.ends")")
+    [ "$5" = 1 ] || fail "corner: stage 5 ends without the corner exit: $*"
+    set -- $(at corner $((calls - 1)))
+    [ "$8" = 0 ] || fail "corner: the larger boss is not destroyed: $*"
+    large_boss_frames=$(header "$scripts/stg6-large.txt" clear | sed 's/^0*//')
+    [ "$large_boss_frames" -ge 1200 ] || fail "corner: the larger boss is shot down in $large_boss_frames play frames, under 1200"
+    echo "playthrough.sh: stage 5 left by its corner exit, the larger boss won, in $calls calls"
+fi
+
+wanted lose || exit 0
 
 # Losing stage 0: stg0 until the player stands on the floor before the first
 # pit, then only right, into the pit.
