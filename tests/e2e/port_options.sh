@@ -17,7 +17,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x && [ -z "${WENDRIX2_PORT_SCREEN:-}" ]; then
-    require_tools xvfb-run xauth xdotool xwininfo xprop import openbox xterm cmp
+    require_tools xvfb-run xauth xdotool xwininfo xprop xmessage import openbox xterm cmp
     [ -f "$build/game/dat/stg0.std" ] || { echo "port_options.sh: $build/game is missing; build the game_data target" >&2; exit 1; }
     case_name=${3:-all}
     case $case_name in
@@ -70,12 +70,14 @@ cp -R "$build/game" "$work/game"
 (cd "$work/game" && "$build/tools/headless/wendrix2-headless" --calls 102 --snapshot 100,101 \
     --snapshot-dir "$work/frames" >/dev/null) || fail "the headless runner could not make the title's frames"
 
-# size_of WINDOW: "WIDTHxHEIGHT" as the X server has it.
+# size_of WINDOW: "WIDTHxHEIGHT" as the X server has it, with " unmapped"
+# after it while the window is not shown.
 size_of() {
-    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+    xwininfo -id "$1" |
+        awk '/Width:/ { w = $2 } /Height:/ { h = $2 } /Map State:/ { m = $3 } END { print w "x" h (m == "IsViewable" ? "" : " unmapped") }'
 }
 
-# wait_for_size SIZE WHAT: the game's window comes to SIZE within the limit.
+# wait_for_size SIZE WHAT: the game's window, shown, comes to SIZE within the limit.
 wait_for_size() {
     until_time=$(deadline)
     while :; do
@@ -87,6 +89,13 @@ wait_for_size() {
     done
 }
 
+# windows_state: each window titled Wendrix2 with its size, for a failure's message.
+windows_state() {
+    for window in $(xdo search --name '^Wendrix2$' 2>/dev/null); do
+        printf '%s %s; ' "$window" "$(size_of "$window" 2>/dev/null)"
+    done
+}
+
 # wait_for_picture MODE WHAT [WINDOW]: a screenshot of the screen (or of the
 # window) passes the check for MODE within the limit (the title fades in
 # first); the check's line is left in $work/check.txt.
@@ -95,7 +104,7 @@ wait_for_picture() {
     while :; do
         import -window "${3:-root}" "$work/shot.png"
         "$check" "$1" "$work/shot.png" "$work"/frames/*.png >"$work/check.txt" && return 0
-        seconds_left "$until_time" || fail "$2: $(cat "$work/check.txt")"
+        seconds_left "$until_time" || fail "$2: $(cat "$work/check.txt"); windows: $(windows_state)"
         kill -0 "$pid" 2>/dev/null || fail "$2: the game ended"
         sleep 0.5
     done
@@ -156,15 +165,9 @@ tap() { hold "$1" 0.2; }
 # A bad options file: one line for each problem, and the game starts.
 printf 'colour = blue\nscale = blurry\n' >"$work/game/wendrix2.cfg"
 
-for wm in none openbox; do
-    if [ $wm = openbox ]; then
-        openbox >"$work/openbox.log" 2>&1 &
-        end_with_script $!
-        until_time=$(deadline)
-        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-            seconds_left "$until_time" || fail "openbox did not start"
-            sleep 0.25
-        done
+for manager in none openbox; do
+    if [ $manager = openbox ]; then
+        start_window_manager || fail "openbox is missing"
     fi
     # Both present paths: the texture, and the window surface the frame is
     # enlarged into on the processor, where sharp is shown as integer.
@@ -174,10 +177,10 @@ for wm in none openbox; do
             expected=$mode
             [ "$path:$mode" != surface:sharp ] || expected=integer
             start_game "$work/game" "$work/game.log" --scale=$mode
-            wait_for_size "${screen_width}x${screen_height}" "$wm $path $mode: full screen"
-            wait_for_picture $expected "$wm $path $mode"
-            say "$wm, $path: $(cat "$work/check.txt")"
-            end_game "$wm $path $mode"
+            wait_for_size "${screen_width}x${screen_height}" "$manager $path $mode: full screen"
+            wait_for_picture $expected "$manager $path $mode"
+            say "$manager, $path: $(cat "$work/check.txt")"
+            end_game "$manager $path $mode"
         done
     done
     unset WENDRIX2_PRESENT

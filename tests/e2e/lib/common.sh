@@ -198,12 +198,39 @@ fail() {
 end_with_script() { helper_pids="$helper_pids $1"; }
 
 # start_window_manager: Debian's openbox on the virtual display into $wm,
-# ended with the script; status 1 when it is not installed.
+# ended with the script, once it has started and frames a new window;
+# status 1 when it is not installed. Its mark on the root window comes
+# before it takes windows: on a busy machine a window mapped in between may
+# never be shown.
 start_window_manager() {
     command -v openbox >/dev/null 2>&1 || return 1
-    openbox >"$work/openbox.log" 2>&1 &
+    rm -f "$work/openbox.started"
+    openbox --startup "touch $work/openbox.started" >"$work/openbox.log" 2>&1 &
     wm=$!
     end_with_script "$wm"
+    until_time=$(deadline)
+    until [ -e "$work/openbox.started" ]; do
+        kill -0 "$wm" 2>/dev/null || fail "openbox ended at its start"
+        seconds_left "$until_time" || fail "openbox did not start within $e2e_limit s"
+        sleep 0.1
+    done
+    xmessage -title wendrix2-wm-probe probe >/dev/null 2>&1 &
+    probe=$!
+    until_time=$(deadline)
+    until probe_window=$(xdo search --name '^wendrix2-wm-probe$' 2>/dev/null | head -n 1) && [ -n "$probe_window" ] &&
+        xprop -id "$probe_window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; do
+        kill -0 "$wm" 2>/dev/null || { kill "$probe"; fail "openbox ended at its start"; }
+        seconds_left "$until_time" || { kill "$probe"; fail "openbox framed no window within $e2e_limit s"; }
+        sleep 0.1
+    done
+    kill "$probe"
+    wait "$probe" 2>/dev/null || true
+    # Gone before the window under test comes, so that it takes no focus.
+    until_time=$(deadline)
+    while [ -n "$(xdo search --name '^wendrix2-wm-probe$' 2>/dev/null || true)" ]; do
+        seconds_left "$until_time" || fail "the window manager's probe window stayed"
+        sleep 0.1
+    done
 }
 
 # end_leftover_program: kills $pid should a failure have left it running.
