@@ -21,7 +21,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/lib/common.sh"
 
 if outside_virtual_x; then
-    require_tools Xvfb xdotool xwininfo import convert compare identify cmp timeout
+    require_tools Xvfb xdotool xwininfo xprop xmessage import convert compare identify cmp timeout
     for file in wendrix2 wendrix2-setup tools/headless/wendrix2-headless tests/helpers/x11-close-window \
         game/dat/wdcnf.gxf; do
         [ -e "$build/$file" ] || { echo "setup_tool.sh: $build/$file is missing; build everything first" >&2; exit 1; }
@@ -645,10 +645,7 @@ grep -q "no display" "$work/cli.out" || fail "cli: without a display it does not
 echo "setup_tool.sh: the command line's forms and every bad file behave as the table says"
 
 # ==== 6. The same clicks with a window manager: Debian's openbox ====
-if command -v openbox >/dev/null 2>&1; then
-    openbox >"$work/openbox.log" 2>&1 &
-    wm=$!
-    end_with_script "$wm"
+if start_window_manager; then
     fresh_game_dir
     cp "$settings" "$work/before-wm.gxf"
     start_setup openbox
