@@ -33,8 +33,9 @@ Module['frameLoop'] = (function () {
         // the game's timeline the first of them ends that much sooner.
         late: 0,
         waitEnd: -Infinity,
-        // Frames made, drawn, and gone on from without waiting.
-        counts: { frames: 0, shown: 0, late: 0 },
+        // Frames made, drawn, and gone on from without waiting; cadences
+        // started afresh, and the time they gave up.
+        counts: { frames: 0, shown: 0, late: 0, restarts: 0, givenUpMs: 0 },
         // Frames since the browser last had a turn.
         sinceTurn: 0,
         drawPending: false,
@@ -122,6 +123,8 @@ Module['frameLoop'] = (function () {
         const late = now - loop.due;
         loop.late = late;
         if (late > restartAfterMs) {
+            ++loop.counts.restarts;
+            loop.counts.givenUpMs += late;
             loop.due = now;
             loop.late = 0;
         } else if (late >= period / 2) {
