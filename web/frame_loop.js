@@ -9,10 +9,11 @@
 // browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
-    // A frame this late follows a stop (a pause, a browser busy elsewhere):
+    // A frame this late follows a long stop (the browser busy elsewhere):
     // the cadence starts again from it instead of racing. Anything less the
-    // game makes up by frames that do not wait.
-    const restartAfterMs = 15 * period;
+    // game makes up by frames that do not wait. A pause of the game starts
+    // a new cadence however short it was (resumed).
+    const restartAfterMs = 60 * period;
     // Refreshes this far apart are a display slower than 60 Hz, or a stalled
     // one: a frame then waits for its refresh only until half a refresh past
     // its time, on a timer, and the refresh draws it when it comes.
@@ -136,6 +137,14 @@ Module['frameLoop'] = (function () {
             }
         }
         return 1;
+    };
+
+    // The game was paused: its clock did not see the pause, so the frame
+    // after it starts a new cadence.
+    loop.resumed = function () {
+        loop.started = false;
+        loop.late = 0;
+        loop.waitEnd = -Infinity;
     };
 
     // The next refresh draws the newest frame the game has made by then.
