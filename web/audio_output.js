@@ -4,32 +4,57 @@
 // tells it every change by message; what the game says before the worklet
 // has loaded waits in order.
 Module['audioOutput'] = (function () {
-    const output = { context: null, node: null, waiting: [] };
+    const output = { context: null, node: null, waiting: [], spare: null };
 
     function send(message, transfer) {
         if (output.node) output.node.port.postMessage(message, transfer || []);
         else if (output.waiting) output.waiting.push({ message: message, transfer: transfer || [] });
     }
 
-    // The rate obtained, or 0 when the page has no audio worklet (a page
-    // served over plain http from another machine, an old browser).
-    output.open = function (rate) {
+    // A context with its worklet's modules loading, or null when the page
+    // has no audio worklet (a page served over plain http from another
+    // machine, an old browser).
+    function makeContext(rate) {
         let context;
         try {
             context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
         } catch (error) {
-            return 0;
+            return null;
         }
         if (!context.audioWorklet) {
             context.close();
-            return 0;
+            return null;
         }
-        output.context = context;
-        output.waiting = [];
         // The page may hand over a script it has downloaded already.
         const url = (name) => (Module['locateWorkletScript'] ? Module['locateWorkletScript'](name) : name);
-        context.audioWorklet.addModule(url('libfluidsynth.js'))
-            .then(() => context.audioWorklet.addModule(url('audio_worklet.js')))
+        const loaded = context.audioWorklet.addModule(url('libfluidsynth.js'))
+            .then(() => context.audioWorklet.addModule(url('audio_worklet.js')));
+        // Reported when the game opens its sound, not before.
+        loaded.catch(() => {});
+        return { context: context, loaded: loaded };
+    }
+
+    // Made while the page waits for the click that starts the game: a
+    // browser's first audio context takes many milliseconds to make, and its
+    // modules load meanwhile. It stays suspended until the game opens its sound.
+    output.prepare = function (rate) {
+        if (!output.spare) output.spare = makeContext(rate);
+    };
+
+    // The rate obtained, or 0 when the page has no audio worklet.
+    output.open = function (rate) {
+        let made = output.spare;
+        output.spare = null;
+        if (made && made.context.sampleRate !== rate) {
+            made.context.close();
+            made = null;
+        }
+        if (!made) made = makeContext(rate);
+        if (!made) return 0;
+        const context = made.context;
+        output.context = context;
+        output.waiting = [];
+        made.loaded
             .then(() => {
                 if (output.context !== context) return;
                 const node = new AudioWorkletNode(context, 'wendrix2-mixer',
@@ -40,7 +65,7 @@ Module['audioOutput'] = (function () {
                 output.waiting = null;
             })
             .catch((error) => console.error('wendrix2: no sound: ' + error.message));
-        // A context made outside the click that started the game may begin suspended.
+        // A context made outside the click that started the game begins suspended.
         context.resume();
         return context.sampleRate;
     };

@@ -9,10 +9,11 @@
 // browser; nothing polls.
 Module['frameLoop'] = (function () {
     const period = 1000 / 60;
-    // A frame this late follows a stop (a pause, a browser busy elsewhere):
+    // A frame this late follows a long stop (the browser busy elsewhere):
     // the cadence starts again from it instead of racing. Anything less the
-    // game makes up by frames that do not wait.
-    const restartAfterMs = 15 * period;
+    // game makes up by frames that do not wait. A pause of the game starts
+    // a new cadence however short it was (resumed).
+    const restartAfterMs = 60 * period;
     // Refreshes this far apart are a display slower than 60 Hz, or a stalled
     // one: a frame then waits for its refresh only until half a refresh past
     // its time, on a timer, and the refresh draws it when it comes.
@@ -33,8 +34,9 @@ Module['frameLoop'] = (function () {
         // the game's timeline the first of them ends that much sooner.
         late: 0,
         waitEnd: -Infinity,
-        // Frames made, drawn, and gone on from without waiting.
-        counts: { frames: 0, shown: 0, late: 0 },
+        // Frames made, drawn, and gone on from without waiting; cadences
+        // started afresh, and the time they gave up.
+        counts: { frames: 0, shown: 0, late: 0, restarts: 0, givenUpMs: 0 },
         // Frames since the browser last had a turn.
         sinceTurn: 0,
         drawPending: false,
@@ -122,6 +124,8 @@ Module['frameLoop'] = (function () {
         const late = now - loop.due;
         loop.late = late;
         if (late > restartAfterMs) {
+            ++loop.counts.restarts;
+            loop.counts.givenUpMs += late;
             loop.due = now;
             loop.late = 0;
         } else if (late >= period / 2) {
@@ -133,6 +137,14 @@ Module['frameLoop'] = (function () {
             }
         }
         return 1;
+    };
+
+    // The game was paused: its clock did not see the pause, so the frame
+    // after it starts a new cadence.
+    loop.resumed = function () {
+        loop.started = false;
+        loop.late = 0;
+        loop.waitEnd = -Infinity;
     };
 
     // The next refresh draws the newest frame the game has made by then.

@@ -215,6 +215,7 @@ async function main() {
         showSoundSwitch(game);
         keys.attach(game, keyHooks);
         touch.attach(touchHooks);
+        if (game._web_sound_switch_on() === 1) game.audioOutput.prepare(game._web_sound_output_rate());
         page.loadedAt = performance.now();
         element('status').textContent = '';
         if (keys.askFirst()) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "files/files.h"
 #include "formats/settings_layout.h"
@@ -59,6 +60,10 @@ EMSCRIPTEN_KEEPALIVE int web_sound_switch_on() {
 }
 
 // A recording being made reaches its file as far as it goes, for "Save recording".
+// The page opens its sound output at this rate before the click that starts
+// the game, so that the click does not wait for it.
+EMSCRIPTEN_KEEPALIVE int web_sound_output_rate() { return sound_output_rate; }
+
 EMSCRIPTEN_KEEPALIVE void web_flush_demo() { std::fflush(nullptr); }
 
 // The game's records as the headless runner dumps them, with the frames

@@ -5,9 +5,11 @@
 // page from the same SDL2 build that presents a 640 x 480 8-bit frame on
 // every animation frame. Within play (the stage scenes between are left
 // out): new frames per refresh, refreshes without a new frame (hitches) a
-// second, game frames a second of real time over 60, and the longest
+// second, game frames a second of real time over 60 (and the time given up
+// where the frame loop started its cadence afresh), and the longest
 // silence at the output; over the whole run the main thread's busy share.
-// Prints one JSON line per case. VIEWPORT=1366x657 plays in a window of that
+// Prints one JSON line per case. RATES=4 plays only that throttle (1,4,6 by
+// default). VIEWPORT=1366x657 plays in a window of that
 // size (1800 x 1100 by default, where the canvas is twice its size; between
 // once and twice it is drawn at twice and smoothed down).
 //   SECONDS=20 ROUNDS=1 node bench/web/page_bench.js ROOT OUT_DIR   (puppeteer-core on NODE_PATH)
@@ -21,6 +23,7 @@ const root = path.resolve(process.argv[2] || '.');
 const seconds = Number(process.env.SECONDS || 20);
 const rounds = Number(process.env.ROUNDS || 1);
 const [viewportWidth, viewportHeight] = (process.env.VIEWPORT || '1800x1100').split('x').map(Number);
+const rates = (process.env.RATES || '1,4,6').split(',').map(Number);
 const site = process.env.SITE || path.join(root, 'build-web', 'site');
 const barePage = path.join(root, 'build-web', 'game', 'bare-page');
 const pieces = ['stg0', 'stg1', 'stg2', 'stg3', 'stg4', 'stg5', 'stg6'];
@@ -65,6 +68,8 @@ async function measure(page, cdp, rate, start) {
         result.play_seconds = Number(playSeconds.toFixed(1));
         result.hitches_per_second = Number((p.refreshesWithout / playSeconds).toFixed(2));
         result.game_time_share = Number((seen.run.play.frames / 60 / playSeconds).toFixed(3));
+        result.restarts = seen.run.play.restarts;
+        result.given_up_ms = Math.round(seen.run.play.givenUpMs);
         result.longest_silence_ms = Number(p.longestSilenceMs.toFixed(1));
         result.sound_ms = Math.round(p.soundMs);
     }
@@ -107,7 +112,7 @@ async function main() {
         // Each round takes every case in turn, so that other work on the
         // machine weighs on the game and its floor alike.
         for (let round = 0; round < rounds; ++round) {
-            for (const rate of [1, 4, 6]) {
+            for (const rate of rates) {
                 console.log(JSON.stringify(Object.assign({ round }, await bareCase(browser, url, rate))));
                 console.log(JSON.stringify(Object.assign({ round }, await gameCase(browser, url, rate, game))));
             }

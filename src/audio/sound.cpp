@@ -17,7 +17,6 @@ const char* const effect_files[effect_count] = {"gxw\\gun.gxw",  "gxw\\bomb.gxw"
 
 namespace {
 
-constexpr int wanted_output_rate = 22050;
 constexpr int32_t loudest_volume = 0;
 constexpr int32_t quietest_volume = -10000;
 
@@ -34,7 +33,7 @@ void open_sound(Game& game) {
     SoundRecord& sound = game.sound;
     sound.available = false;
     sound.primary = std::make_unique<Mixer>();
-    const int rate = game.platform->audio().open_output(wanted_output_rate, mix_audio, sound.primary.get());
+    const int rate = game.platform->audio().open_output(sound_output_rate, mix_audio, sound.primary.get());
     if (rate <= 0) {
         sound.primary.reset();
         return;

@@ -12,6 +12,9 @@ enum Effect { effect_gun, effect_bomb, effect_jump, effect_hit, effect_get, effe
               effect_ssai, effect_ok, effect_sel, effect_beem, effect_count };
 static_assert(effect_count == mixer_voice_count);
 
+// The rate the game asks of the sound output, as the original's stream.
+constexpr int sound_output_rate = 22050;
+
 extern const char* const effect_files[effect_count];
 
 // Opens the output at SoundRecord.volume, as the settings file gave it, kept

@@ -97,6 +97,35 @@ async function checkCatchUp() {
     if (answers.join('') !== '00010001') fail('late frames answered ' + answers.join('') + ', not 00010001');
 }
 
+// A stall of half a second with the page shown is made up: the frame after
+// it goes on at once and the timeline keeps its place. After a pause of the
+// game, as long, the next frame starts a new cadence and waits for its
+// refresh. A stall of more than a second is given up as a pause is.
+async function checkStalls() {
+    const cases = [
+        { what: 'a stall of half a second', lateMs: 500, paused: false, answer: 0, dueAt: period },
+        { what: 'a pause of half a second', lateMs: 500, paused: true, answer: 1, dueAt: period + 500 },
+        { what: 'a stall of two seconds', lateMs: 2000, paused: false, answer: 1, dueAt: period + 2000 },
+    ];
+    for (const c of cases) {
+        const page = makeLoop();
+        await page.start();
+        if (c.paused) page.loop.resumed();
+        page.now = period + c.lateMs;
+        const answer = page.loop.offer();
+        if (answer !== c.answer) fail(`${c.what}: the frame after it answered ${answer}, not ${c.answer}`);
+        if (page.loop.due !== c.dueAt) fail(`${c.what}: the frame was due at ${page.loop.due}, not ${c.dueAt}`);
+    }
+    // What a restart gave up is counted.
+    const page = makeLoop();
+    await page.start();
+    page.now = period + 2000;
+    page.loop.offer();
+    if (page.loop.counts.restarts !== 1 || page.loop.counts.givenUpMs !== 2000) {
+        fail('a restart counted ' + JSON.stringify(page.loop.counts));
+    }
+}
+
 // On a display slower than 60 Hz, where a frame's wait may end on a timer
 // before its refresh comes: a frame drawn at the refresh it waited for is
 // not drawn over at that same refresh by the one made after it.
@@ -131,6 +160,7 @@ async function checkOneDrawARefresh() {
 (async () => {
     await checkWaits();
     await checkCatchUp();
+    await checkStalls();
     await checkOneDrawARefresh();
     console.log('frame_loop_test: passed');
 })().catch((error) => {

@@ -250,7 +250,7 @@ function readScript(file) {
 // With `digest` the page keeps the digest of every frame (a cost of its own).
 function playScript(steps, checkpoints, playRanges, digest) {
     const held = new Set();
-    const run = { kept: [], done: false, play: { frames: 0, ms: 0 } };
+    const run = { kept: [], done: false, play: { frames: 0, ms: 0, restarts: 0, givenUpMs: 0 } };
     window.scriptRun = run;
     let next = 0;
     let rangeStart = null;
@@ -258,7 +258,10 @@ function playScript(steps, checkpoints, playRanges, digest) {
     // Ends the range of play under way, if any (also when the measuring ends within one).
     run.endRange = () => {
         if (!rangeStart) return;
-        run.play.frames += window.wendrix2.game.frameLoop.counts.frames - rangeStart.frames;
+        const counts = window.wendrix2.game.frameLoop.counts;
+        run.play.frames += counts.frames - rangeStart.frames;
+        run.play.restarts += counts.restarts - rangeStart.restarts;
+        run.play.givenUpMs += counts.givenUpMs - rangeStart.givenUpMs;
         run.play.ms += performance.now() - rangeStart.at;
         rangeStart = null;
         window.pageProbe.pause();
@@ -273,7 +276,9 @@ function playScript(steps, checkpoints, playRanges, digest) {
             }
             for (const [from, to] of playRanges) {
                 if (call === from) {
-                    rangeStart = { frames: game.frameLoop.counts.frames, at: performance.now() };
+                    const counts = game.frameLoop.counts;
+                    rangeStart = { frames: counts.frames, restarts: counts.restarts, givenUpMs: counts.givenUpMs,
+                                   at: performance.now() };
                     window.pageProbe.resume();
                     window.pageProbe.soundOn();
                 } else if (call === to) {

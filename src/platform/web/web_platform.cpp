@@ -56,6 +56,7 @@ EM_JS(int, offer_frame, (), { return Module['frameLoop'].offer(); });
 EM_ASYNC_JS(int, wait_for_refresh, (), { return await Module['frameLoop'].wait(); });
 EM_JS(void, draw_at_next_refresh, (), { Module['frameLoop'].drawLater(); });
 EM_JS(void, note_drawn, (), { Module['frameLoop'].drawn(); });
+EM_JS(void, restart_frame_cadence, (), { Module['frameLoop'].resumed(); });
 EM_JS(int, own_wait_left, (double ms), { return Module['frameLoop'].slept(ms); });
 // Tests: the page's word before each pass of the game's main loop, numbered
 // as the headless runner numbers its calls, so that a script of held keys
@@ -118,9 +119,20 @@ public:
     }
     std::string window_problem() const override { return sdl_->window_problem(); }
 
+    // After a pause (the page's or a focus loss) the frames start a new
+    // cadence: the game's clock did not see that time pass, so nothing is
+    // to be made up.
+    bool drain_messages() override {
+        const uint64_t real_before = SDL_GetTicks64();
+        const uint32_t clock_before = tick_count();
+        const bool going_on = drain_messages_pausing();
+        const uint32_t clock_moved = tick_count() - clock_before;
+        if (SDL_GetTicks64() - real_before != clock_moved) restart_frame_cadence();
+        return going_on;
+    }
     // A hidden page gets no focus-loss message from the browser: the page's
     // word pauses the game here, sound and clock with it.
-    bool drain_messages() override {
+    bool drain_messages_pausing() {
         note_call(static_cast<double>(calls_++));
         follow_canvas_scale();
         if (page_hidden) {
