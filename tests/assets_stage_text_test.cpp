@@ -190,7 +190,7 @@ std::string base_text() {
         "start_y = 64\n"            // 10
         "kills_to_clear = 1\n"      // 11
         "map\n";                    // 12
-    for (int row = 0; row < 15; ++row) text += std::string(20, row == 14 ? '#' : '.') + "\n";  // 13 to 27
+    for (int row = 0; row < 15; ++row) text.append(20, row == 14 ? '#' : '.').append("\n");  // 13 to 27
     text += "end\n";                                                                           // 28
     text += "object type=item x=1 y=2 param=3 life=4 tick=5\n";                                // 29
     return text;
