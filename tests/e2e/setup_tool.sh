@@ -35,12 +35,6 @@ settings="$dir/dat/wdcnf.gxf"
 setup="$build/wendrix2-setup"
 export SDL_AUDIODRIVER=dummy
 
-fresh_game_dir() {
-    rm -rf "$dir"
-    cp -R "$build/game" "$dir"
-    rm -f "$dir/wendrix2.cfg"
-}
-
 # ---- the tool's window ----
 
 setup_window() { find_window --onlyvisible --name '^Wendrix2 Setup$'; }
@@ -334,7 +328,7 @@ space_starts_the_real_game() {
 }
 
 # ==== 1. Change + key presses bind fire to Space and jump to X; OK clicked ====
-fresh_game_dir
+fresh_game_dir "$build/game"
 cp "$settings" "$work/before.gxf"
 start_setup keys
 shoot_setup keyboard
@@ -446,7 +440,7 @@ grep -v '^display = \|^window_width = \|^window_height = ' "$work/before-display
 echo "setup_tool.sh: the Display page saves display = window, the size spun to 640 x 480, nothing else"
 
 # ==== 3c. The window size clicked on its spin buttons, with a key changed ====
-fresh_game_dir
+fresh_game_dir "$build/game"
 cp "$settings" "$work/before-spin.gxf"
 start_setup spin
 shoot_setup spin
@@ -468,7 +462,7 @@ echo "setup_tool.sh: clicks on the spin buttons take the size 0, 640, 0, 640 and
 # A width typed as 1, which the options file would refuse, becomes one it
 # takes (from 0, 1 reads as a step up: 640) when OK is clicked: the click
 # saves, and the other page's change with it.
-fresh_game_dir
+fresh_game_dir "$build/game"
 start_setup typed
 shoot_setup typed
 click_change typed 2 typed-waiting
@@ -490,7 +484,7 @@ wait_for_clean_exit typed
 echo "setup_tool.sh: a typed width of 1 becomes a width the game takes on OK, which saves the Keyboard page's change too"
 
 # ==== 3d. Keys the game keeps are refused; Press without a controller offers the list ====
-fresh_game_dir
+fresh_game_dir "$build/game"
 cp "$settings" "$work/before-reserved.gxf"
 start_setup reserved
 shoot_setup reserved
@@ -562,7 +556,7 @@ echo "setup_tool.sh: without a settings file the window says so and OK makes non
 # ==== 4b. Ctrl+C and kill end the tool's window at once ====
 # start_setup runs it under timeout, which passes each signal on; what SDL
 # would catch, the tool leaves as it is, so each signal ends it.
-fresh_game_dir
+fresh_game_dir "$build/game"
 for signal in TERM INT; do
     start_setup "signal $signal"
     shoot_setup "signal-$signal"
@@ -585,7 +579,7 @@ echo "setup_tool.sh: SIGTERM and SIGINT each end the tool's window"
 cli_case() {
     name=$1 file=$2 expected=$3 text=$4
     shift 4
-    fresh_game_dir
+    fresh_game_dir "$build/game"
     limit=unlimited
     case $file in
         none) rm "$settings" ;;
@@ -646,7 +640,7 @@ echo "setup_tool.sh: the command line's forms and every bad file behave as the t
 
 # ==== 6. The same clicks with a window manager: Debian's openbox ====
 if start_window_manager; then
-    fresh_game_dir
+    fresh_game_dir "$build/game"
     cp "$settings" "$work/before-wm.gxf"
     start_setup openbox
     shoot_setup openbox

@@ -30,12 +30,6 @@ dir="$work/game"
 settings="$dir/dat/wdcnf.gxf"
 export SDL_AUDIODRIVER=dummy
 
-fresh_game_dir() {
-    rm -rf "$dir"
-    cp -R "$game_data" "$dir"
-    rm -f "$dir/wendrix2.cfg"
-}
-
 start_setup() {
     (cd "$dir" && exec timeout $((5 * e2e_limit)) "$wine" "$setup") >"$work/setup.log" 2>&1 &
     pid=$!
@@ -141,7 +135,7 @@ rows_changed() {
 binding() { od -An -tu4 -j $((6 + 4 * $1)) -N4 "$settings" | tr -d ' '; }
 
 # ==== 1. Keys and the Display page by clicks and key presses, OK clicked ====
-fresh_game_dir
+fresh_game_dir "$game_data"
 cp "$settings" "$work/before.gxf"
 start_setup keyboard
 tabs=$(tab_middle "$work/keyboard.png" 3 | wc -l)
@@ -273,7 +267,7 @@ echo "wine_setup.sh: --set, --show, --bind and a refused key on the command line
 
 # ==== 5. With a window manager, Debian's openbox: the keyboard alone, then OK clicked ====
 if start_window_manager; then
-    fresh_game_dir
+    fresh_game_dir "$game_data"
     cp "$settings" "$work/before-wm.gxf"
     start_setup openbox
     # The sheet opens on the first Change button: Space presses it, and

@@ -162,6 +162,14 @@ wait_for_clean_exit() {
     [ "$code" -eq 0 ] || fail "$1: exit code $code"
 }
 
+# fresh_game_dir FROM: the game folder $dir made afresh as a copy of FROM,
+# without an options file.
+fresh_game_dir() {
+    rm -rf "$dir"
+    cp -R "$1" "$dir"
+    rm -f "$dir/wendrix2.cfg"
+}
+
 # begin_work SCRIPT [CASE]: $work, a fresh directory for the script's
 # files; the end of the script ends the program still running in $pid and
 # every helper given to end_with_script, then removes $work, or keeps it and
